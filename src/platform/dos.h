@@ -1,0 +1,15 @@
+// The DOS and timer services the program calls, forwarded to the host: the idle call while it
+// waits for a key, the millisecond delay, program exit, and the printer BIOS. File services are
+// added with the file formats that need them.
+#pragma once
+
+#include <cstdint>
+
+// Interrupt 28h: the program is idle, waiting for a key.
+void dosIdle();
+// Pause for `delay_ms` milliseconds.
+void delayMs(uint32_t delay_ms);
+// End the program with an exit code (DOS function 4Ch). Does not return.
+[[noreturn]] void dosExit(int code);
+// Interrupt 17h, AH=00h: print one byte on the first parallel port; returns the status byte.
+uint8_t biosPrinterWrite(uint8_t byte);

@@ -1,0 +1,43 @@
+// The seam between the virtual PC and the place where it appears (terminal, window, headless).
+// Exactly one host is installed at a time; the platform calls it, never the other way round
+// except through the host-side functions of keyboard_bios.h and the machine state of machine.h.
+#pragma once
+
+#include <cstdint>
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The program polls for a key and none is waiting (the DOS idle call). Called in a loop for as
+  // long as the program waits, so the host shows what changed in text memory or on the graphics
+  // screen and then blocks until input arrives or its next timer (blink, key timeout) is due. It
+  // hands keys over with pushKeyWord. It may return without a key; the program polls again.
+  virtual void idle() = 0;
+
+  // The program pauses for `delay_ms` milliseconds (its only timer). The host shows what changed
+  // and returns when the time has passed; a headless host just advances its clock.
+  virtual void delay(uint32_t delay_ms) = 0;
+
+  // Milliseconds since an arbitrary start, monotonic.
+  virtual uint64_t nowMs() = 0;
+
+  // The speaker: the BIOS teletype's bell.
+  virtual void bell() {}
+
+  // One byte to the first parallel port. Returns the printer status byte as interrupt 17h gives
+  // it (bit 7 not busy, bit 4 selected, bit 5 out of paper, bit 3 I/O error, bit 0 time-out).
+  virtual uint8_t printerWrite(uint8_t byte) {
+    (void)byte;
+    return 0x90;
+  }
+
+  // The program ends with `code`. The host restores its screen and terminates the process; it
+  // does not return.
+  [[noreturn]] virtual void exitProgram(int code) = 0;
+};
+
+// Installs the host (not owned). Until one is installed, a minimal one waits in real time and
+// exits the process directly.
+void setHost(Host* host);
+Host& host();
