@@ -1,0 +1,100 @@
+// The headless host: scripted keys, a virtual clock, the printer stream in memory.
+#include "host/headless/headless_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/cp865.h"
+#include "platform/keyboard_bios.h"
+#include "platform/machine.h"
+#include "platform/pc_keys.h"
+
+HeadlessHost::HeadlessHost() { setHost(this); }
+HeadlessHost::~HeadlessHost() { setHost(nullptr); }
+
+void HeadlessHost::addKey(uint16_t word) { script_.push_back(ScriptKey{word, false}); }
+
+void HeadlessHost::addKeys(std::initializer_list<uint16_t> words) {
+  for (const uint16_t w : words) addKey(w);
+}
+
+void HeadlessHost::addText(std::string_view text) {
+  for (const char c : text) addKey(charKey(static_cast<uint8_t>(c)));
+}
+
+void HeadlessHost::addCtrlBreak() { script_.push_back(ScriptKey{0, true}); }
+
+void HeadlessHost::idle() {
+  if (keyQueueLength() > 0) return;
+  ++key_waits_;
+  if (key_wait_check_) key_wait_check_();
+  if (script_.empty()) {
+    if (out_of_keys_) {
+      out_of_keys_();
+      return;
+    }
+    std::fprintf(stderr, "headless host: the program waits for a key (wait %d) but the key script is empty\n%s",
+                 key_waits_, screenDump().c_str());
+    std::abort();
+  }
+  const ScriptKey key = script_.front();
+  script_.pop_front();
+  if (key.ctrl_break)
+    pushCtrlBreak();
+  else
+    pushKeyWord(key.word);
+}
+
+void HeadlessHost::delay(uint32_t delay_ms) {
+  clock_ms_ += delay_ms;
+  if (delay_hook_) delay_hook_(delay_ms);
+}
+
+uint8_t HeadlessHost::printerWrite(uint8_t byte) {
+  if ((printer_status_ & 0x29) == 0) printer_ += static_cast<char>(byte);  // no error, paper, time-out
+  return printer_status_;
+}
+
+void HeadlessHost::exitProgram(int code) {
+  if (exit_hook_) exit_hook_(code);
+  std::fflush(stdout);
+  std::fprintf(stderr, "headless host: exit code %d\n", code);
+  std::exit(code);
+}
+
+// ---- screen checks ------------------------------------------------------------------------------
+
+namespace {
+
+uint32_t cellAddress(int column, int row) {
+  const int columns = biosWord(kBiosColumns);
+  return activePageLinear() + static_cast<uint32_t>(((row - 1) * columns + (column - 1)) * 2);
+}
+
+int textRows() {
+  const int columns = biosWord(kBiosColumns);
+  const int page_size = biosWord(kBiosPageSize);
+  if (columns == 0 || page_size / (columns * 2) == 25) return 25;
+  return biosByte(kBiosRows) + 1;
+}
+
+}  // namespace
+
+uint8_t screenChar(int column, int row) { return peekText(cellAddress(column, row)); }
+uint8_t screenAttr(int column, int row) { return peekText(cellAddress(column, row) + 1); }
+
+std::string screenRow(int row) {
+  std::string out;
+  const int columns = biosWord(kBiosColumns);
+  for (int c = 1; c <= columns; ++c) out += static_cast<char>(screenChar(c, row));
+  return out;
+}
+
+std::string screenDump() {
+  std::string out;
+  for (int r = 1; r <= textRows(); ++r) {
+    out += cp865::toUtf8(screenRow(r), true);
+    out += '\n';
+  }
+  return out;
+}

@@ -1,0 +1,79 @@
+// The headless host: no screen, keys from a script, a virtual clock. Tests and batch tools run the
+// program on it and look at text memory, the graphics screen and the printer stream directly.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+class HeadlessHost final : public Host {
+ public:
+  // Installs itself as the host; the destructor puts the fallback host back.
+  HeadlessHost();
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  // Scripted keys (BIOS key words, see platform/pc_keys.h). They are handed over one at a time,
+  // each when the program waits for a key and none is queued, as a person types.
+  void addKey(uint16_t word);
+  void addKeys(std::initializer_list<uint16_t> words);
+  // Each byte (code page 865) as the key that types it.
+  void addText(std::string_view text);
+  // Ctrl-Break at this point of the script.
+  void addCtrlBreak();
+  int keysLeft() const { return static_cast<int>(script_.size()); }
+
+  // Runs each time the program waits for a key with none queued, before the next scripted key is
+  // handed over: the place for a test to look at the screen the program shows at that point.
+  void setKeyWaitCheck(std::function<void()> check) { key_wait_check_ = std::move(check); }
+  // Runs after the clock has advanced for each delay (opening animations are observed here).
+  void setDelayHook(std::function<void(uint32_t delay_ms)> hook) { delay_hook_ = std::move(hook); }
+  // Runs when the program waits for a key and the script is empty. The default prints the wait
+  // number and the text screen to stderr and aborts, so a test fails at once instead of hanging.
+  void setOutOfKeysHandler(std::function<void()> handler) { out_of_keys_ = std::move(handler); }
+  // Runs before the process ends through exitProgram.
+  void setExitHook(std::function<void(int code)> hook) { exit_hook_ = std::move(hook); }
+
+  int keyWaits() const { return key_waits_; }
+  uint64_t delayTotalMs() const { return clock_ms_; }
+  int bells() const { return bells_; }
+  std::string& printerOutput() { return printer_; }
+  void setPrinterStatus(uint8_t status) { printer_status_ = status; }
+
+  void idle() override;
+  void delay(uint32_t delay_ms) override;
+  uint64_t nowMs() override { return clock_ms_; }
+  void bell() override { ++bells_; }
+  uint8_t printerWrite(uint8_t byte) override;
+  [[noreturn]] void exitProgram(int code) override;
+
+ private:
+  struct ScriptKey {
+    uint16_t word = 0;
+    bool ctrl_break = false;
+  };
+  std::deque<ScriptKey> script_;
+  std::function<void()> key_wait_check_;
+  std::function<void(uint32_t)> delay_hook_;
+  std::function<void()> out_of_keys_;
+  std::function<void(int)> exit_hook_;
+  int key_waits_ = 0;
+  uint64_t clock_ms_ = 0;
+  int bells_ = 0;
+  std::string printer_;
+  uint8_t printer_status_ = 0x90;
+};
+
+// What the active text page shows, for checks. Columns and rows are 1-based.
+uint8_t screenChar(int column, int row);
+uint8_t screenAttr(int column, int row);
+// One row as code page 865 bytes (all columns, trailing blanks kept).
+std::string screenRow(int row);
+// The whole text screen as UTF-8 lines, control bytes as their PC pictures.
+std::string screenDump();

@@ -1,0 +1,46 @@
+// Scan codes of the US PC keyboard's character keys.
+#include "platform/pc_keys.h"
+
+namespace {
+
+// Scan code of each printable ASCII character 20h..7Eh, shifted or not.
+constexpr uint8_t kPrintableScan[95] = {
+    //  sp    !     "     #     $     %     &     '     (     )     *     +     ,     -     .     /
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+    //  0     1     2     3     4     5     6     7     8     9     :     ;     <     =     >     ?
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+    //  @     A     B     C     D     E     F     G     H     I     J     K     L     M     N     O
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    //  P     Q     R     S     T     U     V     W     X     Y     Z     [     \     ]     ^     _
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+    //  `     a     b     c     d     e     f     g     h     i     j     k     l     m     n     o
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    //  p     q     r     s     t     u     v     w     x     y     z     {     |     }     ~
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
+};
+
+}  // namespace
+
+uint8_t letterScanCode(char letter) {
+  if (letter >= 'a' && letter <= 'z') return kPrintableScan[letter - 0x20];
+  if (letter >= 'A' && letter <= 'Z') return kPrintableScan[letter - 0x20];
+  return 0;
+}
+
+uint16_t charKey(uint8_t ch) {
+  uint8_t scan = 0;
+  switch (ch) {
+    case 8: scan = 0x0E; break;   // Backspace
+    case 9: scan = 0x0F; break;   // Tab
+    case 13: scan = 0x1C; break;  // Return
+    case 27: scan = 0x01; break;  // Esc
+    default:
+      if (ch >= 1 && ch <= 26)
+        scan = letterScanCode(static_cast<char>('a' + ch - 1));  // Ctrl-letter
+      else if (ch >= 0x20 && ch < 0x7F)
+        scan = kPrintableScan[ch - 0x20];
+  }
+  return static_cast<uint16_t>((scan << 8) | ch);
+}
+
+uint16_t altLetterKey(char letter) { return scanKey(letterScanCode(letter)); }

@@ -1,0 +1,45 @@
+// BIOS key words of the PC keyboard (scan code high byte, character low byte), for hosts that turn
+// real input into PC keys and for key scripts in tests.
+#pragma once
+
+#include <cstdint>
+
+// Scan codes of keys without a character (the key code the program sees is minus these).
+inline constexpr uint8_t kScanF1 = 0x3B;        // F1..F10: 3Bh..44h
+inline constexpr uint8_t kScanShiftF1 = 0x54;   // Shift-F1..F10: 54h..5Dh
+inline constexpr uint8_t kScanCtrlF1 = 0x5E;    // Ctrl-F1..F10: 5Eh..67h
+inline constexpr uint8_t kScanAltF1 = 0x68;     // Alt-F1..F10: 68h..71h
+inline constexpr uint8_t kScanF11 = 0x85;
+inline constexpr uint8_t kScanF12 = 0x86;
+inline constexpr uint8_t kScanHome = 0x47;
+inline constexpr uint8_t kScanUp = 0x48;
+inline constexpr uint8_t kScanPgUp = 0x49;
+inline constexpr uint8_t kScanLeft = 0x4B;
+inline constexpr uint8_t kScanRight = 0x4D;
+inline constexpr uint8_t kScanEnd = 0x4F;
+inline constexpr uint8_t kScanDown = 0x50;
+inline constexpr uint8_t kScanPgDn = 0x51;
+inline constexpr uint8_t kScanIns = 0x52;
+inline constexpr uint8_t kScanDel = 0x53;
+inline constexpr uint8_t kScanCtrlLeft = 0x73;
+inline constexpr uint8_t kScanCtrlRight = 0x74;
+inline constexpr uint8_t kScanCtrlEnd = 0x75;
+inline constexpr uint8_t kScanCtrlPgDn = 0x76;
+inline constexpr uint8_t kScanCtrlHome = 0x77;
+inline constexpr uint8_t kScanCtrlPgUp = 0x84;
+inline constexpr uint8_t kScanShiftTab = 0x0F;
+
+// A key without a character.
+constexpr uint16_t scanKey(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
+// Function key n (1..10), plain.
+constexpr uint16_t functionKey(int n) { return scanKey(static_cast<uint8_t>(kScanF1 + n - 1)); }
+
+// The key word a PC keyboard (US layout) gives for a typed character 1..255: its scan code and the
+// character. Control characters are the Ctrl-letter keys (Ctrl-Y = 19h) and Backspace, Tab,
+// Return, Esc; characters without a key of their own (code page 865 letters) get scan code 0, as
+// the BIOS gives characters typed through Alt and the keypad.
+uint16_t charKey(uint8_t ch);
+// Alt with a letter: the letter's scan code and no character (Alt-X = 2D00h).
+uint16_t altLetterKey(char letter);
+// The scan code of a letter key a..z (case ignored), 0 for anything else.
+uint8_t letterScanCode(char letter);
