@@ -1,0 +1,13 @@
+// The engine tables the parser fills and the evaluator runs: one compiled form and one parameter
+// variable per function letter. Internal to the expression engine.
+#pragma once
+
+#include "expr/expr.h"
+
+extern CompiledExpr compiledForms[kFunctionLetters];
+extern int16_t parameterVariables[kFunctionLetters];
+
+// Checks a freshly parsed node list, works out its stack need and picks each node's dispatch
+// code. CompileOk, ExpressionError for a list that would not leave exactly one value (the parser
+// never builds one), OutOfMemory for one that needs more than the value stack holds.
+CompileStatus prepareCompiledForm(CompiledExpr& form);
