@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target (fuzz/*_fuzz.cpp) with clang and runs each for a bounded time with
+# a fixed seed. Usage: fuzz/run.sh <build-dir> <seconds>. Corpora and crash artifacts stay in the
+# build directory. Exits non-zero when a target fails to build or finds a crash.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:?usage: fuzz/run.sh <build-dir> <seconds>}"
+seconds="${2:?usage: fuzz/run.sh <build-dir> <seconds>}"
+cxx="${CLANGXX:-clang++}"
+mkdir -p "$dir"
+
+flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -Isrc
+       -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+# What each target is built from, besides its own file.
+sources_for() {
+  case "$1" in
+    compile_eval) echo src/expr/*.cpp ;;
+    *) echo "no sources listed for fuzz target $1" >&2; return 1 ;;
+  esac
+}
+
+# A few seed inputs per target, written into the corpus directory (never kept in git).
+seed_corpus() {
+  local corpus="$1"
+  local i=0
+  while IFS= read -r line; do
+    printf '%b' "$line" > "$corpus/seed$i"
+    i=$((i + 1))
+  done <<'SEEDS'
+2*sin(x) + f(x^2)
+-x^2\n3-(x+1)/2
+b(x)+1\nx*x
+a(x)
+LN(x^2+1)\nEXP(-x^2/2)\nTANH(x)*COS(3*x)
+(x-1)*(x+2)*(x-3)/(x+4)
+SQRT(ABS(x))/x^-2
+SEEDS
+}
+
+status=0
+for src in fuzz/*_fuzz.cpp; do
+  name="$(basename "$src" _fuzz.cpp)"
+  bin="$dir/${name}_fuzz"
+  corpus="$dir/corpus/$name"
+  artifacts="$dir/artifacts/$name/"
+  mkdir -p "$corpus" "$artifacts"
+  # shellcheck disable=SC2046
+  "$cxx" "${flags[@]}" "$src" $(sources_for "$name") -o "$bin"
+  [ -n "$(ls -A "$corpus")" ] || seed_corpus "$corpus"
+  dict=()
+  [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+  echo "fuzz: $name for ${seconds}s"
+  if ! "$bin" -seed=1 -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+      -artifact_prefix="$artifacts" "${dict[@]}" "$corpus" 2>"$dir/$name.log"; then
+    tail -n 60 "$dir/$name.log" >&2
+    echo "fuzz: $name FAILED (artifacts in $artifacts)" >&2
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$dir/$name.log" || true
+  fi
+done
+exit "$status"
