@@ -1,0 +1,136 @@
+// The error, help, function-list and about windows. Every text is a fixed code page 865 string;
+// lines are centred in their window with printCentered/printCenteredLine and never used as formats.
+#include "dialogs/messages.h"
+
+#include <cstring>
+
+#include "dialogs/screen_colours.h"
+#include "expr/expr.h"
+#include "platform/cp865.h"
+#include "tui/console.h"
+#include "tui/keyboard.h"
+#include "tui/screen.h"
+#include "tui/window.h"
+
+namespace {
+
+bool helpBusy = false;
+bool functionListBusy = false;
+bool aboutBusy = false;
+
+constexpr KeyCode kEscKey = 27;
+
+void centredLine(const char* text) { printCenteredLine("%s", text); }
+
+// The blinking prompt that ends the help and function-list windows, then one key of any kind.
+void waitForAnyKey() {
+  conSetAttr(static_cast<uint8_t>(screenColours.helpText | 0x80));
+  printCentered("%s", "Trykk en tast");
+  readKey();
+}
+
+}  // namespace
+
+void showError(const char* text) {
+  const int16_t right = static_cast<int16_t>(std::strlen(text) + 17);
+  openWindow(2, 2, right, 4, static_cast<uint8_t>(screenColours.errorText),
+             static_cast<uint8_t>(screenColours.errorFrame), " FEIL ", 2);
+  conPrintf(" %s. Trykk ESC", text);
+  while (readKey() != kEscKey) {
+  }
+  closeWindow();
+}
+
+void showCompileError(int16_t status) {
+  if (status == 0) return;
+  showError(compileStatusMessage(status));
+}
+
+void showHelp() {
+  if (helpBusy) return;
+  helpBusy = true;
+  openWindow(8, 4, 71, 21, static_cast<uint8_t>(screenColours.helpText),
+             static_cast<uint8_t>(screenColours.helpFrame), " HJELP ", 2);
+  cursorHide();
+  const uint8_t text = static_cast<uint8_t>(screenColours.helpText);
+  const uint8_t heading = static_cast<uint8_t>(screenColours.helpFrame);
+  conSetAttr(text);
+  centredLine("");
+  conSetAttr(heading);
+  centredLine("Tastekoder som gjelder på tekstskjerm"_cp);
+  conSetAttr(text);
+  centredLine("ESC - Avbryt handling (utelate evt. endringer)");
+  centredLine("F2  - Lagre funksjoner a(x) - z(x)            ");
+  centredLine("F3  - Vis standardfunksjoner                  ");
+  centredLine("F4  - Velg funksjoner som skal vises          ");
+  centredLine("F5  - Velg hovedfunksjon                      ");
+  centredLine("");
+  conSetAttr(heading);
+  centredLine("Tastekoder som gjelder på grafikkskjerm"_cp);
+  conSetAttr(text);
+  centredLine("ESC/Return - Til tekstskjerm              ");
+  printCenteredLine("%c/%c        - Flytt koordinatmarkør        "_cp, 27, 26);
+  centredLine("D          - Dump skjermbildet til skriver");
+  centredLine("             (IBM Graphics-kompatibel)    ");
+  centredLine("");
+  waitForAnyKey();
+  closeWindow();
+  helpBusy = false;
+}
+
+void showFunctionList() {
+  if (functionListBusy) return;
+  functionListBusy = true;
+  openWindow(10, 4, 70, 20, static_cast<uint8_t>(screenColours.helpText),
+             static_cast<uint8_t>(screenColours.helpFrame), " TILGJENGELIGE FUNKSJONER ", 2);
+  cursorHide();
+  static const char* const kLines[9] = {
+      "+ addisjon               - subtraksjon      ",
+      "* multiplikasjon         ^ potens           ",
+      "/ divisjon               % modulo (rest)    ",
+      "SIN()  sinus             COS()  cosinus     ",
+      "TAN()  tangens           ASIN() arcsinus    ",
+      "ACOS() arccosinus        ATAN() arctangens  ",
+      "SQRT() kvadratrot        ABS() absoluttverdi",
+      "EXP()  e^X               LN()  ln X         ",
+      "                         LOG() log X        ",
+  };
+  conSetAttr(static_cast<uint8_t>(screenColours.helpText));
+  for (int group = 0; group < 3; ++group) {
+    centredLine("");
+    for (int i = 0; i < 3; ++i) centredLine(kLines[group * 3 + i]);
+  }
+  centredLine("");
+  waitForAnyKey();
+  closeWindow();
+  functionListBusy = false;
+}
+
+void showAbout() {
+  if (aboutBusy) return;
+  aboutBusy = true;
+  openWindow(12, 5, 68, 20, static_cast<uint8_t>(screenColours.helpText),
+             static_cast<uint8_t>(screenColours.helpFrame), "", 2);
+  cursorHide();
+  conSetAttr(static_cast<uint8_t>(screenColours.helpText));
+  centredLine("");
+  conSetAttr(static_cast<uint8_t>(screenColours.helpFrame));
+  printCenteredLine("%s %s", "KURVANA", "v2.11");
+  conSetAttr(static_cast<uint8_t>(screenColours.helpText));
+  centredLine("");
+  centredLine("Program for grafisk fremstilling av funksjoner.");
+  centredLine("");
+  centredLine("");
+  // Date and tools, maker, and where the program and its source live.
+  centredLine("Desember 2026, skrevet i C++20 med g++ og CMake");
+  centredLine("KURVANA-prosjektet");
+  centredLine("Kildekode og dokumentasjon: README.md");
+  centredLine("Kjører på en virtuell PC under Linux"_cp);
+  centredLine("");
+  centredLine("");
+  conSetAttr(static_cast<uint8_t>(screenColours.helpText | 0x80));
+  printCenteredLine("%s", "Trykk en tast");
+  readKey();
+  closeWindow();
+  aboutBusy = false;
+}

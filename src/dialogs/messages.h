@@ -1,0 +1,16 @@
+// The four fixed message windows: the error window, help (F1), the list of functions (F3) and the
+// about window (F10, also shown once when the main menu starts).
+#pragma once
+
+#include <cstdint>
+
+// One-line error window " <text>. Trykk ESC"; waits for Esc, ignoring every other key (hot keys
+// still run their handlers inside the key read).
+void showError(const char* text);
+// The message of a compile status; nothing for 0.
+void showCompileError(int16_t status);
+
+// Hot-key windows. Each keeps a busy flag and returns at once when called again while it is open.
+void showHelp();
+void showFunctionList();
+void showAbout();

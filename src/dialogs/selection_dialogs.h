@@ -1,0 +1,9 @@
+// The function selection dialogs: shown functions (F4), main function (F5), delete all.
+#pragma once
+
+// F4: choose the functions drawn on the graph screen.
+void chooseShownFunctions();
+// F5: choose the main function.
+void chooseMainFunction();
+// "SLETT FUNKSJONER": delete all functions after confirmation.
+void deleteAllFunctions();

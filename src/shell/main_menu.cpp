@@ -1,0 +1,94 @@
+// The main menu: the hub from which every dialog, the graph screen and the way out are reached.
+// Its window is opened afresh for every pass and is never open while an action runs.
+#include "shell/main_menu.h"
+
+#include "dialogs/edit_function_dialog.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/messages.h"
+#include "dialogs/screen_colours.h"
+#include "dialogs/selection_dialogs.h"
+#include "dialogs/setup_dialog.h"
+#include "graph/graph_screen.h"
+#include "platform/cp865.h"
+#include "tui/console.h"
+#include "tui/keyboard.h"
+#include "tui/screen.h"
+#include "tui/window.h"
+
+namespace {
+
+constexpr int kEntries = 7;
+constexpr int kLeaveEntry = 6;
+constexpr int kEntryWidth = 16;
+
+// ORDER MENU: entry index, text (its first letter selects it), action.
+const char* const kEntryText[kEntries] = {
+    "REDIGER FUNKSJON", "GRAF", "HENT FRA DISK", "LAGRE PÅ DISK"_cp, "SLETT FUNKSJONER", "OPPSETT", "AVSLUTTE",
+};
+
+int16_t selectedEntry = 0;
+bool leaveRequested = false;
+
+void runEntry(int entry) {
+  switch (entry) {
+    case 0: editFunctionDialog(); break;
+    case 1: showGraphScreen(); break;
+    case 2: loadFunctionsDialog(); break;
+    case 3: saveFunctionsDialog(); break;
+    case 4: deleteAllFunctions(); break;
+    case 5: editSetupDialog(); break;
+    default: leaveRequested = true; break;
+  }
+}
+
+void writeEntry(int entry, int16_t attr) {
+  conGoto(2, static_cast<int16_t>(entry + 2));
+  conSetAttr(static_cast<uint8_t>(attr));
+  conPrintf("%-*s", kEntryWidth, kEntryText[entry]);
+}
+
+// Lets the user pick an entry; returns when the key is Return (or a letter, which counts as one).
+void selectEntry() {
+  KeyCode key = 0;
+  do {
+    writeEntry(selectedEntry, screenColours.menuBar);
+    conSetAttr(static_cast<uint8_t>(screenColours.menuText));
+    key = readKey();
+    if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
+    writeEntry(selectedEntry, screenColours.menuText);
+    for (int i = 0; i < kEntries; ++i) {
+      if (key == static_cast<unsigned char>(kEntryText[i][0])) {
+        selectedEntry = static_cast<int16_t>(i);
+        key = 13;
+        break;
+      }
+    }
+    switch (key) {
+      case -72: if (selectedEntry > 0) --selectedEntry; break;                       // Up
+      case -80: if (selectedEntry < kEntries - 1) ++selectedEntry; break;            // Down
+      case -71: case -73: selectedEntry = 0; break;                                  // Home, PgUp
+      case -79: case -81: selectedEntry = kLeaveEntry; break;                        // End, PgDn
+      default: break;                                                                // Esc and the rest
+    }
+  } while (key != 13);
+}
+
+}  // namespace
+
+int16_t mainMenuSelection() { return selectedEntry; }
+
+void runMainMenu() {
+  paintDesktop();
+  showAbout();
+  leaveRequested = false;
+  while (!leaveRequested) {
+    openWindow(5, 5, 24, 15, static_cast<uint8_t>(screenColours.menuText),
+               static_cast<uint8_t>(screenColours.menuFrame), " MENY ", 2);
+    cursorHide();
+    conPrintf("\r\n");
+    for (int i = 0; i < kEntries; ++i) conPrintf(" %s\r\n", kEntryText[i]);
+    selectEntry();
+    closeWindow();
+    runEntry(selectedEntry);
+  }
+}

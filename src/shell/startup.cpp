@@ -1,0 +1,85 @@
+// The program's start-up checks, text-mode preparation and hot-key binding, and its shutdown, in
+// the fixed order the rest of the program relies on.
+#include "shell/startup.h"
+
+#include "dialogs/file_dialogs.h"
+#include "dialogs/messages.h"
+#include "dialogs/selection_dialogs.h"
+#include "functions/function_table.h"
+#include "shell/option_file.h"
+#include "graph/graphics_mode.h"
+#include "platform/cp865.h"
+#include "platform/dos.h"
+#include "platform/graphics/graphics.h"
+#include "shell/kurvana_main.h"
+#include "shell/main_menu.h"
+#include "tui/console.h"
+#include "tui/keyboard.h"
+#include "tui/screen.h"
+
+int16_t startTextMode = 3;
+int16_t workingTextMode = 3;
+
+namespace {
+
+// Driver codes the graph screen can drive: CGA, MCGA, EGA, EGA64, EGA mono, Hercules, VGA.
+bool driverSupported(int driver) {
+  switch (driver) {
+    case 1: case 2: case 3: case 4: case 5: case 7: case 9:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// F2 runs the save dialog; it ignores its own key only through the dialog's own checks.
+void saveHotKey() { saveFunctionsDialog(); }
+
+}  // namespace
+
+void registerHotKeys() {
+  setHotKey(1, showHelp);
+  setHotKey(2, saveHotKey);
+  setHotKey(3, showFunctionList);
+  setHotKey(4, chooseShownFunctions);
+  setHotKey(5, chooseMainFunction);
+  setHotKey(10, showAbout);
+}
+
+int kurvanaMain() {
+  delayMs(1);
+  int16_t driver = 0;
+  int16_t mode = 0;
+  detectgraph(&driver, &mode);
+  checkGraphicsResult();
+  if (!driverSupported(driver)) {
+    conClearWindow();
+    conPrintf("%s", "Feil: Programmet virker bare med et av følgende skjermkort:\r\n"_cp);
+    conPrintf("%s", "      Hercules, CGA, MCGA, EGA, VGA\r\n\n");
+    dosExit(255);
+  }
+
+  startTextMode = videoMode();
+  if (screenRows() > 25) startTextMode = static_cast<int16_t>(startTextMode + 256);
+  workingTextMode = static_cast<int16_t>(startTextMode & 0xFF);
+  if (workingTextMode == 1) workingTextMode = 3;
+  if (workingTextMode == 0) workingTextMode = 2;
+  if (workingTextMode != startTextMode) conSetMode(workingTextMode);
+  cursorHide();
+
+  readOptionFile();
+  standardSetup.graphDriver = static_cast<int16_t>(driver);
+  standardSetup.graphMode = static_cast<int16_t>(mode);
+  registerHotKeys();
+  resetAllFunctions();
+
+  runMainMenu();
+
+  offerToSave();
+  if (graphicsInitialised) closegraph();
+  conSetMode(startTextMode);
+  conSetAttr(7);
+  conClearWindow();
+  cursorShow();
+  return 0;
+}
