@@ -1,0 +1,202 @@
+// Text attributes and graphics pixels to terminal cells.
+#include "host/terminal/screen_render.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/cp865.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kMonoNormal = 0xAAAAAA;
+constexpr uint32_t kMonoBright = 0xFFFFFF;
+constexpr char32_t kUpperHalf = U'\u2580';
+
+// A monochrome display: 00h and 08h (with or without blink) show nothing, 70h is reverse video,
+// foreground 1 on background 0 is underlined, bit 3 is intensity; every other attribute is normal
+// text on black, as the display ignores the colour bits.
+TermCell monoCell(uint8_t ch, uint8_t attr) {
+  TermCell cell;
+  cell.glyph = cp865::kGlyphs[ch];
+  const uint8_t colours = attr & 0x77;
+  if (colours == 0x00) {
+    cell.fg_rgb = kBlack;
+    cell.bg_rgb = kBlack;
+  } else if (colours == 0x70) {
+    cell.fg_rgb = kBlack;
+    cell.bg_rgb = kMonoNormal;
+  } else {
+    cell.fg_rgb = (attr & 0x08) != 0 ? kMonoBright : kMonoNormal;
+    cell.bg_rgb = kBlack;
+    cell.underline = (attr & 0x77) == 0x01;
+  }
+  return cell;
+}
+
+}  // namespace
+
+TextScreen captureTextScreen() {
+  TextScreen s;
+  s.monochrome = biosByte(kBiosVideoMode) == 7;
+  int columns = biosWord(kBiosColumns);
+  if (columns <= 0 || columns > 255) columns = 80;
+  const int page_size = biosWord(kBiosPageSize);
+  int rows = page_size / (columns * 2) == 25 ? 25 : biosByte(kBiosRows) + 1;
+  rows = std::clamp(rows, 1, 255);
+  s.columns = columns;
+  s.rows = rows;
+  s.cells.resize(static_cast<std::size_t>(columns * rows));
+  const uint32_t base = activePageLinear();
+  for (std::size_t i = 0; i < s.cells.size(); ++i) s.cells[i] = peekTextWord(base + static_cast<uint32_t>(i * 2));
+  const uint8_t page = biosByte(kBiosActivePage) & 7;
+  const uint16_t pos = biosWord(static_cast<uint16_t>(kBiosCursorPos + 2 * page));
+  s.cursor_row = pos >> 8;
+  s.cursor_column = pos & 0xFF;
+  const bool vga_class = adapterProfile(machineAdapter()).vga_combination;
+  s.cursor_on = biosCursorShown(biosWord(kBiosCursorShape), vga_class) && s.cursor_row < rows &&
+                s.cursor_column < columns;
+  return s;
+}
+
+bool biosCursorShown(uint16_t shape, bool vga_class) {
+  const int start = shape >> 8;
+  const int end = shape & 0xFF;
+  if ((start & 0x20) != 0) return false;
+  if (vga_class && (start & 0x1F) > (end & 0x1F)) return false;
+  return true;
+}
+
+Frame textFrame(const TextScreen& screen, bool blink_on) {
+  Frame f;
+  f.columns = screen.columns;
+  f.rows = screen.rows;
+  const std::size_t count = static_cast<std::size_t>(screen.columns) * static_cast<std::size_t>(screen.rows);
+  f.cells.resize(count);
+  const std::array<uint32_t, 16>& palette = pcPalette();
+  for (std::size_t i = 0; i < count && i < screen.cells.size(); ++i) {
+    const auto ch = static_cast<uint8_t>(screen.cells[i] & 0xFF);
+    const auto attr = static_cast<uint8_t>(screen.cells[i] >> 8);
+    TermCell cell;
+    if (screen.monochrome) {
+      cell = monoCell(ch, attr);
+    } else {
+      cell.glyph = cp865::kGlyphs[ch];
+      cell.fg_rgb = palette[attr & 0x0F];
+      cell.bg_rgb = palette[(attr >> 4) & 0x07];  // bit 7 blinks; it is not a bright background
+    }
+    if ((attr & 0x80) != 0) {
+      f.has_blink = true;
+      if (!blink_on) {
+        cell.glyph = U' ';
+        cell.fg_rgb = cell.bg_rgb;
+        cell.underline = false;
+      }
+    }
+    f.cells[i] = cell;
+  }
+  f.cursor_visible = screen.cursor_on;
+  f.cursor_column = screen.cursor_column;
+  f.cursor_row = screen.cursor_row;
+  return f;
+}
+
+Frame graphicsFrame(const GraphicsScreen& screen, uint32_t border_rgb, int columns, int rows) {
+  Frame f;
+  f.columns = std::max(columns, 1);
+  f.rows = std::max(rows, 1);
+  TermCell border;
+  border.fg_rgb = border_rgb;
+  border.bg_rgb = border_rgb;
+  f.cells.assign(static_cast<std::size_t>(f.columns) * static_cast<std::size_t>(f.rows), border);
+  const int w = screen.width_px;
+  const int h = screen.height_px;
+  if (w <= 0 || h <= 0 || screen.pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return f;
+
+  // Each half-block dot is about square, so the picture is 4 dots wide for every 3 dots high.
+  const int dots_high = f.rows * 2;
+  int pic_w = f.columns;
+  int pic_h = pic_w * 3 / 4;
+  if (pic_h > dots_high) {
+    pic_h = dots_high;
+    pic_w = std::min(f.columns, pic_h * 4 / 3);
+  }
+  pic_w = std::max(pic_w, 1);
+  pic_h = std::max(pic_h, 1);
+  const int left = (f.columns - pic_w) / 2;
+  const int top = (dots_high - pic_h) / 2;
+
+  // The background is the colour most pixels have; a dot that covers any other colour takes the
+  // commonest of those, so that one-pixel lines of a plot survive the shrinking.
+  std::array<std::size_t, 16> total = {};
+  for (const uint8_t p : screen.pixels) ++total[p & 15];
+  const int background = static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
+
+  std::vector<uint32_t> dots(static_cast<std::size_t>(pic_w) * static_cast<std::size_t>(pic_h));
+  for (int dy = 0; dy < pic_h; ++dy) {
+    const int y0 = static_cast<int>(static_cast<long>(dy) * h / pic_h);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long>(dy + 1) * h / pic_h));
+    for (int dx = 0; dx < pic_w; ++dx) {
+      const int x0 = static_cast<int>(static_cast<long>(dx) * w / pic_w);
+      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long>(dx + 1) * w / pic_w));
+      std::array<int, 16> count = {};
+      for (int y = y0; y < y1 && y < h; ++y) {
+        const uint8_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (int x = x0; x < x1 && x < w; ++x) ++count[row[x] & 15];
+      }
+      int pick = background;
+      int best = 0;
+      for (int c = 0; c < 16; ++c) {
+        if (c != background && count[c] > best) {
+          best = count[c];
+          pick = c;
+        }
+      }
+      dots[static_cast<std::size_t>(dy) * static_cast<std::size_t>(pic_w) + static_cast<std::size_t>(dx)] =
+          screen.rgb[static_cast<std::size_t>(pick)];
+    }
+  }
+
+  auto dotAt = [&](int column, int dot_row) -> uint32_t {
+    const int px = column - left;
+    const int py = dot_row - top;
+    if (px < 0 || px >= pic_w || py < 0 || py >= pic_h) return border_rgb;
+    return dots[static_cast<std::size_t>(py) * static_cast<std::size_t>(pic_w) + static_cast<std::size_t>(px)];
+  };
+  for (int row = 0; row < f.rows; ++row) {
+    for (int column = 0; column < f.columns; ++column) {
+      const uint32_t upper = dotAt(column, row * 2);
+      const uint32_t lower = dotAt(column, row * 2 + 1);
+      TermCell& cell = f.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(f.columns) +
+                               static_cast<std::size_t>(column)];
+      cell.fg_rgb = upper;
+      cell.bg_rgb = lower;
+      cell.glyph = upper == lower ? U' ' : kUpperHalf;
+    }
+  }
+  return f;
+}
+
+std::string leftoverText(const TextScreen& screen) {
+  auto charAt = [&screen](int row, int column) -> uint8_t {
+    const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(screen.columns) +
+                          static_cast<std::size_t>(column);
+    return i < screen.cells.size() ? static_cast<uint8_t>(screen.cells[i] & 0xFF) : 0x20;
+  };
+  auto blank = [](uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; };
+  std::string out;
+  int last_row = -1;
+  for (int row = 0; row < screen.rows; ++row)
+    for (int column = 0; column < screen.columns; ++column)
+      if (!blank(charAt(row, column))) last_row = row;
+  for (int row = 0; row <= last_row; ++row) {
+    int end = screen.columns;
+    while (end > 0 && blank(charAt(row, end - 1))) --end;
+    for (int column = 0; column < end; ++column) {
+      const uint8_t ch = charAt(row, column);
+      cp865::appendUtf8(out, ch == 0 ? U' ' : cp865::kGlyphs[ch]);
+    }
+    out += '\n';
+  }
+  return out;
+}

@@ -1,0 +1,43 @@
+// From the virtual PC's screen to terminal cells: the text page with its attributes (colour or
+// monochrome, blink phase, the hardware cursor) and the graphics screen as half-block cells. The
+// capture reads the machine; everything after it is pure and tested on small screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/terminal/cell_writer.h"
+#include "platform/machine.h"
+
+// Half a blink period: the PC's blink runs at about 1.9 Hz.
+inline constexpr uint64_t kBlinkHalfPeriodMs = 267;
+
+struct TextScreen {
+  int columns = 80;
+  int rows = 25;
+  std::vector<uint16_t> cells;  // rows * columns, character low byte, attribute high byte
+  bool monochrome = false;      // BIOS mode 7: attributes shown as a monochrome display shows them
+  bool cursor_on = false;       // the BIOS cursor is shown and lies on the screen
+  int cursor_column = 0;        // 0-based
+  int cursor_row = 0;
+};
+
+// The active text page of the machine as the BIOS data area describes it.
+TextScreen captureTextScreen();
+
+// Whether a BIOS cursor shape (start line high byte, end line low byte) shows a cursor: bit 5 of
+// the start line switches it off; a start line below the end line also hides it on VGA-class
+// adapters, while the older ones wrap it round into a visible split cursor.
+bool biosCursorShown(uint16_t shape, bool vga_class);
+
+// The text screen as terminal cells; `blink_on` is the phase in which blinking text is visible.
+Frame textFrame(const TextScreen& screen, bool blink_on);
+
+// The graphics screen fitted into a terminal of `columns` x `rows` cells at the 4:3 shape of a PC
+// monitor, each cell two stacked pixels (the upper-half block); the rest in `border_rgb`.
+Frame graphicsFrame(const GraphicsScreen& screen, uint32_t border_rgb, int columns, int rows);
+
+// What stays visible after the program ends: the screen's text down to its last non-blank row,
+// trailing blanks cut, one line per row, as UTF-8. Empty when the screen is blank.
+std::string leftoverText(const TextScreen& screen);

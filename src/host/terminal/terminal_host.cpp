@@ -1,0 +1,329 @@
+// The terminal host's system side: termios, the alternate screen, poll(), signals. Everything a
+// signal handler touches lives in one file-static record and is used only with async-signal-safe
+// calls (write, tcsetattr, sigaction, raise), so the terminal comes back even after a crash.
+#include "host/terminal/terminal_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/terminal/screen_render.h"
+#include "platform/keyboard_bios.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Into the alternate screen with the cursor off, autowrap off (so the last cell of the screen
+// can be written without a scroll) and bracketed paste off, so pasted text arrives as keys.
+constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?7l\x1b[?2004l\x1b[?25l\x1b[0m\x1b[2J";
+// Back to the state a shell expects: attributes reset, cursor on, autowrap on, normal cursor and
+// keypad keys, no bracketed paste, the main screen.
+constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1049l";
+
+struct TerminalState {
+  int in_fd = -1;
+  int out_fd = -1;
+  termios saved = {};                 // the modes we found, given back on every way out
+  termios raw = {};                   // ours
+  volatile sig_atomic_t active = 0;   // the terminal is in our modes
+  volatile sig_atomic_t resized = 0;  // repaint in full at the next refresh
+  int wake[2] = {-1, -1};             // self-pipe: signal handlers wake the poll() with it
+  bool handlers = false;
+};
+
+TerminalState g_term;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void writeRaw(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal is gone; there is no one left to tell
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: may run inside any signal handler.
+void leaveModes() {
+  if (g_term.active == 0) return;
+  g_term.active = 0;
+  writeRaw(g_term.out_fd, kLeaveModes, sizeof kLeaveModes - 1);
+  tcsetattr(g_term.in_fd, TCSADRAIN, &g_term.saved);
+}
+
+void enterModes() {
+  tcsetattr(g_term.in_fd, TCSADRAIN, &g_term.raw);
+  writeRaw(g_term.out_fd, kEnterModes, sizeof kEnterModes - 1);
+  g_term.active = 1;
+}
+
+void wakeUp() {
+  if (g_term.wake[1] < 0) return;
+  const char byte = 'w';
+  const ssize_t n = ::write(g_term.wake[1], &byte, 1);  // a full pipe already wakes the poll
+  (void)n;
+}
+
+// Ending and crash signals: give the terminal back, then die of the same signal with its default
+// action, so the parent sees the real cause (and a crash still leaves its core dump).
+void onFatalSignal(int sig) {
+  const int saved_errno = errno;
+  leaveModes();
+  signal(sig, SIG_DFL);
+  raise(sig);  // blocked while this handler runs; delivered as soon as it returns
+  errno = saved_errno;
+}
+
+void onResize(int) {
+  const int saved_errno = errno;
+  g_term.resized = 1;
+  wakeUp();
+  errno = saved_errno;
+}
+
+// Ctrl-Z from outside (raw mode keeps the key itself from stopping us): the shell gets its
+// terminal back while we are stopped, and we take it again and repaint when continued.
+void onStop(int) {
+  const int saved_errno = errno;
+  const bool was_active = g_term.active != 0;
+  leaveModes();
+  raise(SIGSTOP);
+  if (was_active) enterModes();
+  g_term.resized = 1;
+  wakeUp();
+  errno = saved_errno;
+}
+
+void installHandler(int sig, void (*handler)(int)) {
+  struct sigaction sa = {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+void restoreAtExit() { leaveModes(); }
+
+uint64_t steadyMs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+ColourDepth depthFromEnvironment() {
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+    return ColourDepth::TrueColour;
+  return ColourDepth::Indexed256;
+}
+
+bool blinkOn(uint64_t now_ms) { return (now_ms / kBlinkHalfPeriodMs) % 2 == 0; }
+
+}  // namespace
+
+TerminalHost::~TerminalHost() {
+  if (!started_) return;
+  leaveModes();
+  for (const int sig : kEndSignals) signal(sig, SIG_DFL);
+  for (const int sig : kCrashSignals) signal(sig, SIG_DFL);
+  signal(SIGWINCH, SIG_DFL);
+  signal(SIGTSTP, SIG_DFL);
+  signal(SIGCONT, SIG_DFL);
+  for (int& fd : g_term.wake) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  g_term.handlers = false;
+  if (&host() == this) setHost(nullptr);
+}
+
+bool TerminalHost::start(int in_fd, int out_fd) {
+  if (started_ || g_term.handlers) return false;
+  if (!isatty(in_fd) || !isatty(out_fd)) return false;
+  termios saved = {};
+  if (tcgetattr(in_fd, &saved) != 0) return false;
+  if (pipe(g_term.wake) != 0) return false;
+  for (const int fd : g_term.wake) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  g_term.in_fd = in_fd;
+  g_term.out_fd = out_fd;
+  g_term.saved = saved;
+  g_term.raw = saved;
+  cfmakeraw(&g_term.raw);  // no echo, no line editing, no signals from keys: Ctrl-C is a byte
+  g_term.raw.c_cc[VMIN] = 1;
+  g_term.raw.c_cc[VTIME] = 0;
+
+  for (const int sig : kEndSignals) installHandler(sig, onFatalSignal);
+  for (const int sig : kCrashSignals) installHandler(sig, onFatalSignal);
+  installHandler(SIGWINCH, onResize);
+  installHandler(SIGCONT, onResize);
+  installHandler(SIGTSTP, onStop);
+  g_term.handlers = true;
+  std::atexit(restoreAtExit);
+
+  enterModes();
+  started_ = true;
+  depth_ = depthFromEnvironment();
+  querySize();
+  shown_ = Frame{};
+  setHost(this);
+  return true;
+}
+
+uint64_t TerminalHost::nowMs() { return steadyMs(); }
+
+void TerminalHost::bell() {
+  if (g_term.active != 0) writeRaw(g_term.out_fd, "\a", 1);
+}
+
+uint8_t TerminalHost::printerWrite(uint8_t byte) { return printer_.write(byte); }
+
+void TerminalHost::idle() {
+  printer_.flush();
+  printer_.allowRetry();
+  refresh();
+  // The program may call in while keys are still queued; then only pick up what has arrived.
+  waitForInput(keyQueueLength() > 0 ? 0 : timeoutMs(UINT64_MAX));
+}
+
+void TerminalHost::delay(uint32_t delay_ms) {
+  printer_.flush();
+  const uint64_t end_ms = nowMs() + delay_ms;
+  refresh();
+  while (nowMs() < end_ms) {
+    waitForInput(timeoutMs(end_ms));
+    refresh();  // only the blink phase or the terminal's size can have changed meanwhile
+  }
+  if (delay_ms == 0) waitForInput(0);
+}
+
+void TerminalHost::exitProgram(int code) {
+  printer_.flush();
+  // What the program left on its text screen stays visible, as on the PC: the stop messages of
+  // an unsupported adapter end up on the shell's screen instead of vanishing with ours.
+  std::string leftover;
+  if (!graphicsScreen().active) leftover = leftoverText(captureTextScreen());
+  leaveModes();
+  if (!leftover.empty() && g_term.out_fd >= 0) writeRaw(g_term.out_fd, leftover.data(), leftover.size());
+  std::exit(code);
+}
+
+int TerminalHost::timeoutMs(uint64_t limit_ms) {
+  uint64_t due = limit_ms;
+  if (const auto esc = decoder_.deadlineMs()) due = std::min(due, *esc);
+  const uint64_t now = nowMs();
+  if (shown_.has_blink) due = std::min(due, (now / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs);
+  if (due == UINT64_MAX) return -1;
+  if (due <= now) return 0;
+  return static_cast<int>(std::min<uint64_t>(due - now, 60'000));
+}
+
+void TerminalHost::waitForInput(int timeout_ms) {
+  pollfd fds[2] = {{g_term.in_fd, POLLIN, 0}, {g_term.wake[0], POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeout_ms);
+  if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+    char drain[64];
+    while (::read(g_term.wake[0], drain, sizeof drain) > 0) {
+    }
+  }
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    char buf[4096];
+    const ssize_t n = ::read(g_term.in_fd, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs(), keys_);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The terminal has gone away (end of input or a read error): end as on a hang-up
+      // rather than spin on a dead descriptor.
+      onFatalSignal(SIGHUP);
+      std::_Exit(128 + SIGHUP);
+    }
+  }
+  decoder_.expire(nowMs(), keys_);
+  pushKeys();
+}
+
+void TerminalHost::pushKeys() {
+  for (const TermKey& key : keys_) {
+    if (key.ctrl_break)
+      pushCtrlBreak();
+    else
+      pushKeyWord(key.word);
+  }
+  keys_.clear();
+}
+
+void TerminalHost::querySize() {
+  winsize ws = {};
+  if (ioctl(g_term.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    term_columns_ = ws.ws_col;
+    term_rows_ = ws.ws_row;
+  }
+}
+
+void TerminalHost::refresh() {
+  if (g_term.active == 0) return;
+  if (g_term.resized != 0) {
+    g_term.resized = 0;
+    querySize();
+    shown_ = Frame{};
+    graphics_valid_ = false;
+    notice_shown_ = false;
+  }
+  const GraphicsScreen& graphics = graphicsScreen();
+  TextScreen text;
+  int need_columns = 80, need_rows = 25;
+  if (!graphics.active) {
+    text = captureTextScreen();
+    need_columns = std::max(need_columns, text.columns);
+    need_rows = std::max(need_rows, text.rows);
+  }
+  if (term_columns_ < need_columns || term_rows_ < need_rows) {
+    if (!notice_shown_) {
+      const std::string notice = "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1HKURVANA needs a terminal of at least " +
+                                 std::to_string(need_columns) + "x" + std::to_string(need_rows) +
+                                 " characters;\x1b[2;1Hthis one has " + std::to_string(term_columns_) + "x" +
+                                 std::to_string(term_rows_) + ". Enlarge it to go on.";
+      writeRaw(g_term.out_fd, notice.data(), notice.size());
+      notice_shown_ = true;
+      shown_ = Frame{};
+    }
+    return;
+  }
+  notice_shown_ = false;
+
+  Frame next;
+  if (graphics.active) {
+    const uint32_t border = pcPalette()[borderColour() & 15];
+    if (!graphics_valid_ || graphics_generation_ != graphics.generation || graphics_border_ != border ||
+        graphics_.columns != term_columns_ || graphics_.rows != term_rows_) {
+      graphics_ = graphicsFrame(graphics, border, term_columns_, term_rows_);
+      graphics_valid_ = true;
+      graphics_generation_ = graphics.generation;
+      graphics_border_ = border;
+    }
+    next = graphics_;
+  } else {
+    graphics_valid_ = false;
+    next = textFrame(text, blinkOn(nowMs()));
+  }
+  const std::string bytes = frameUpdate(shown_, next, depth_);
+  if (!bytes.empty()) writeRaw(g_term.out_fd, bytes.data(), bytes.size());
+  shown_ = std::move(next);
+}

@@ -1,0 +1,171 @@
+// The terminal key decoder: what real terminals send, turned into PC key words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/terminal/key_decoder.h"
+
+namespace {
+
+constexpr TermKey kBreak{0, true};
+TermKey k(uint16_t word) { return TermKey{word, false}; }
+
+// Feeds the bytes in one read at t=0 and lets the Esc timeout pass.
+std::vector<TermKey> decodeAll(const std::string& bytes) {
+  KeyDecoder d;
+  std::vector<TermKey> keys;
+  d.feed(bytes, 0, keys);
+  d.expire(1000, keys);
+  return keys;
+}
+
+std::string show(const std::vector<TermKey>& keys) {
+  std::string out;
+  char buf[16];
+  for (const TermKey& key : keys) {
+    std::snprintf(buf, sizeof buf, key.ctrl_break ? " BREAK" : " %04X", key.word);
+    out += buf;
+  }
+  return out;
+}
+
+struct Case {
+  const char* id;
+  std::string bytes;
+  std::vector<TermKey> keys;
+};
+
+}  // namespace
+
+// Each sequence a terminal sends for a key gives the BIOS key word of that PC key.
+TEST(KeyDecoder, SequencesToKeyWords) {
+  const Case cases[] = {
+      // function keys in the forms of xterm/tmux (SS3, CSI ~), the Linux console and vt220
+      {"F1 ss3", "\x1bOP", {k(0x3B00)}},
+      {"F4 ss3", "\x1bOS", {k(0x3E00)}},
+      {"F1 linux", "\x1b[[A", {k(0x3B00)}},
+      {"F5 linux", "\x1b[[E", {k(0x3F00)}},
+      {"F1 vt220", "\x1b[11~", {k(0x3B00)}},
+      {"F5", "\x1b[15~", {k(0x3F00)}},
+      {"F6", "\x1b[17~", {k(0x4000)}},
+      {"F10", "\x1b[21~", {k(0x4400)}},
+      {"F11", "\x1b[23~", {k(0x8500)}},
+      {"F12", "\x1b[24~", {k(0x8600)}},
+      // modifier forms
+      {"Shift-F1", "\x1b[1;2P", {k(0x5400)}},
+      {"Ctrl-F1", "\x1b[1;5P", {k(0x5E00)}},
+      {"Alt-F1", "\x1b[1;3P", {k(0x6800)}},
+      {"Ctrl-Alt-F1 alt wins", "\x1b[1;7P", {k(0x6800)}},
+      {"Shift-F5", "\x1b[15;2~", {k(0x5800)}},
+      {"Ctrl-F10", "\x1b[21;5~", {k(0x6700)}},
+      {"Alt-F10", "\x1b[21;3~", {k(0x7100)}},
+      {"Shift-F3 linux", "\x1b[25~", {k(0x5600)}},
+      {"Shift-F10 linux", "\x1b[34~", {k(0x5D00)}},
+      {"Ctrl-F1 rxvt", "\x1b[11^", {k(0x5E00)}},
+      {"Shift-F2 rxvt", "\x1b[12$", {k(0x5500)}},
+      {"Ctrl-F1 old xterm", "\x1bO5P", {k(0x5E00)}},
+      // cursor and editing keys
+      {"Up", "\x1b[A", {k(0x4800)}},
+      {"Down", "\x1b[B", {k(0x5000)}},
+      {"Right", "\x1b[C", {k(0x4D00)}},
+      {"Left", "\x1b[D", {k(0x4B00)}},
+      {"Up application mode", "\x1bOA", {k(0x4800)}},
+      {"Shift-Up is Up", "\x1b[1;2A", {k(0x4800)}},
+      {"Ctrl-Left", "\x1b[1;5D", {k(0x7300)}},
+      {"Ctrl-Right", "\x1b[1;5C", {k(0x7400)}},
+      {"Alt-Up via doubled Esc", "\x1b\x1b[A", {k(0x9800)}},
+      {"Home csi", "\x1b[H", {k(0x4700)}},
+      {"Home vt220", "\x1b[1~", {k(0x4700)}},
+      {"Home ss3", "\x1bOH", {k(0x4700)}},
+      {"Home rxvt", "\x1b[7~", {k(0x4700)}},
+      {"End csi", "\x1b[F", {k(0x4F00)}},
+      {"End vt220", "\x1b[4~", {k(0x4F00)}},
+      {"End rxvt", "\x1b[8~", {k(0x4F00)}},
+      {"Ctrl-Home", "\x1b[1;5H", {k(0x7700)}},
+      {"Ctrl-End", "\x1b[1;5F", {k(0x7500)}},
+      {"PgUp", "\x1b[5~", {k(0x4900)}},
+      {"PgDn", "\x1b[6~", {k(0x5100)}},
+      {"Ctrl-PgUp", "\x1b[5;5~", {k(0x8400)}},
+      {"Ctrl-PgDn", "\x1b[6;5~", {k(0x7600)}},
+      {"Ins", "\x1b[2~", {k(0x5200)}},
+      {"Del", "\x1b[3~", {k(0x5300)}},
+      {"Shift-Tab", "\x1b[Z", {k(0x0F00)}},
+      // control bytes
+      {"Backspace 7F", "\x7f", {k(0x0E08)}},
+      {"Backspace 08", "\x08", {k(0x0E08)}},
+      {"Tab", "\t", {k(0x0F09)}},
+      {"Return CR", "\r", {k(0x1C0D)}},
+      {"Return LF", "\n", {k(0x1C0D)}},
+      {"keypad Enter", "\x1bOM", {k(0x1C0D)}},
+      {"keypad 0 and 9", "\x1bOp\x1bOy", {k(0x0B30), k(0x0A39)}},
+      {"Ctrl-Y", "\x19", {k(0x1519)}},
+      {"Ctrl-A", "\x01", {k(0x1E01)}},
+      {"Ctrl-C is Ctrl-Break", "\x03", {kBreak}},
+      {"lone Esc", "\x1b", {k(0x011B)}},
+      {"Esc Esc", "\x1b\x1b", {k(0x011B), k(0x011B)}},
+      // Alt with a key: its scan code, no character
+      {"Alt-x", "\x1bx", {k(0x2D00)}},
+      {"Alt-X", "\x1bX", {k(0x2D00)}},
+      {"Alt-1", "\x1b" "1", {k(0x7800)}},
+      {"Esc then Return", "\x1b\r", {k(0x011B), k(0x1C0D)}},
+      // characters
+      {"letters", "aG ", {k(0x1E61), k(0x2247), k(0x3920)}},
+      {"Norwegian letters", "æøåÆØÅ", {k(0x0091), k(0x009B), k(0x0086), k(0x0092), k(0x009D), k(0x008F)}},
+      {"outside the code page dropped", "€x", {k(0x2D78)}},
+      {"picture glyph not a control byte", "☺", {}},
+      {"invalid UTF-8 dropped", "\xff" "a", {k(0x1E61)}},
+      // sequences that are not keys are dropped whole
+      {"bracketed paste marks", "\x1b[200~ab\x1b[201~", {k(0x1E61), k(0x3062)}},
+      {"focus report", "\x1b[I", {}},
+      {"mouse report", "\x1b[<0;10;5M", {}},
+      {"several keys in one read", "\x1bOPq\x1b[B", {k(0x3B00), k(0x1071), k(0x5000)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(show(decodeAll(c.bytes)), show(c.keys)) << c.id;
+}
+
+// A lone Esc waits for the timeout; a sequence split across reads waits for its rest.
+TEST(KeyDecoder, WaitsForTheRestUntilTheTimeout) {
+  KeyDecoder d;
+  std::vector<TermKey> keys;
+  d.feed("\x1b", 1000, keys);
+  EXPECT_TRUE(keys.empty());
+  ASSERT_TRUE(d.deadlineMs().has_value());
+  EXPECT_EQ(*d.deadlineMs(), 1000 + kEscTimeoutMs);
+  d.expire(1000 + kEscTimeoutMs - 1, keys);
+  EXPECT_TRUE(keys.empty());
+  d.expire(1000 + kEscTimeoutMs, keys);
+  EXPECT_EQ(show(keys), show({k(0x011B)}));
+  EXPECT_FALSE(d.deadlineMs().has_value());
+
+  keys.clear();
+  d.feed("\x1b[1;", 2000, keys);
+  d.feed("5P", 2010, keys);
+  d.feed("\xc3", 2020, keys);
+  d.feed("\xb8", 2030, keys);
+  EXPECT_EQ(show(keys), show({k(0x5E00), k(0x009B)}));
+  EXPECT_FALSE(d.deadlineMs().has_value());
+}
+
+// What comes after the timeout is a key of its own; an unfinished sequence is dropped, and
+// endless noise never holds up the keys after it.
+TEST(KeyDecoder, TimedOutInputDoesNotSwallowLaterKeys) {
+  KeyDecoder d;
+  std::vector<TermKey> keys;
+  d.feed("\x1b", 0, keys);
+  d.feed("x", 100, keys);  // arrives after the timeout: Esc, then x (not Alt-X)
+  EXPECT_EQ(show(keys), show({k(0x011B), k(0x2D78)}));
+
+  keys.clear();
+  d.feed("\x1b[1;", 200, keys);
+  d.expire(300, keys);
+  d.feed("a", 310, keys);
+  EXPECT_EQ(show(keys), show({k(0x1E61)}));
+
+  keys.clear();
+  d.feed("\x1b[" + std::string(100, '1') + "q", 400, keys);
+  d.expire(1000, keys);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.back(), k(0x1071));
+  EXPECT_FALSE(d.deadlineMs().has_value());
+}

@@ -1,0 +1,106 @@
+// A stand-in for the program, linked with the real `kurvana` entry and terminal host for the
+// end-to-end tests: it paints a fixed screen (glyphs, colours, blink, the corner cell), shows the
+// key words it receives, and offers a key for each way out and each host service.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp865.h"
+#include "platform/dos.h"
+#include "platform/keyboard_bios.h"
+#include "platform/machine.h"
+#include "platform/video_bios.h"
+#include "shell/kurvana_main.h"
+
+namespace {
+
+int columns() { return biosWord(kBiosColumns); }
+
+void put(int column, int row, const char* text, uint8_t attr) {
+  const uint32_t base = activePageLinear();
+  for (int i = 0; text[i] != 0; ++i)
+    pokeTextWord(base + static_cast<uint32_t>((row * columns() + column + i) * 2),
+                 static_cast<uint16_t>((attr << 8) | static_cast<uint8_t>(text[i])));
+}
+
+void fill(uint8_t attr) {
+  const uint32_t base = activePageLinear();
+  const int rows = biosWord(kBiosPageSize) / (columns() * 2) == 25 ? 25 : biosByte(kBiosRows) + 1;
+  for (int i = 0; i < rows * columns(); ++i)
+    pokeTextWord(base + static_cast<uint32_t>(i * 2), static_cast<uint16_t>((attr << 8) | ' '));
+}
+
+uint16_t g_history[6] = {};
+int g_keys = 0;
+
+void paint() {
+  fill(0x1F);
+  char line[81];
+  const int rows = biosWord(kBiosPageSize) / (columns() * 2) == 25 ? 25 : biosByte(kBiosRows) + 1;
+  std::snprintf(line, sizeof line, "PROBE mode=%d cols=%d rows=%d", biosByte(kBiosVideoMode), columns(), rows);
+  put(0, 0, line, 0x1F);
+  put(0, 1, "╔═╗░▒▓ æøåÆØÅ √ ε →"_cp, 0x1F);
+  for (int c = 0; c < 16; ++c) {
+    const char digit[2] = {"0123456789ABCDEF"[c], 0};
+    put(c, 2, digit, static_cast<uint8_t>(c == 0 ? 0x70 : c));
+  }
+  put(0, 3, "BLINK", 0x8E);
+  put(6, 3, "STEADY", 0x0E);
+  std::snprintf(line, sizeof line, "COUNT=%d", g_keys);
+  put(0, 5, line, 0x1F);
+  char* p = line;
+  p += std::snprintf(p, 8, "KEYS:");
+  for (const uint16_t k : g_history) p += std::snprintf(p, 6, " %04X", k);
+  put(0, 6, line, 0x1F);
+  const int last_column = columns() - 1;
+  put(last_column, rows - 1, "#", 0x1E);
+  biosSetCursorPos(0, 7, 10);
+}
+
+void showGraphics() {
+  setGraphicsVideoMode(0x12);
+  GraphicsScreen& g = graphicsScreen();
+  g.width_px = 640;
+  g.height_px = 480;
+  g.pixels.assign(640 * 480, 1);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 320; x < 640; ++x) g.pixels[static_cast<std::size_t>(y * 640 + x)] = 4;
+  g.rgb = pcPalette();
+  ++g.generation;
+}
+
+}  // namespace
+
+int kurvanaMain() {
+  paint();
+  for (;;) {
+    const uint16_t key = biosTakeKey();
+    for (int i = 0; i < 5; ++i) g_history[i] = g_history[i + 1];
+    g_history[5] = key;
+    ++g_keys;
+    switch (key & 0xFF) {
+      case 'q': return 0;
+      case 'e': return 7;
+      case 'x':
+        fill(0x07);
+        put(0, 0, "Feil: stopp"_cp, 0x07);
+        dosExit(255);
+      case 's': std::raise(SIGSEGV); break;
+      case 'a': std::abort();
+      case 'g': showGraphics(); continue;
+      case 't': biosSetVideoMode(3); break;
+      case 'p':
+        for (const char* c = "HELLO\r\n"; *c != 0; ++c) biosPrinterWrite(static_cast<uint8_t>(*c));
+        break;
+      case 'd': delayMs(300); break;
+      case 'c': {
+        const uint16_t shape = biosWord(kBiosCursorShape);
+        biosSetCursorShape(static_cast<uint8_t>((shape >> 8) ^ 0x20), static_cast<uint8_t>(shape & 0xFF));
+        break;
+      }
+      default: break;
+    }
+    if (!graphicsScreen().active) paint();
+  }
+}
