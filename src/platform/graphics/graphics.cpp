@@ -1,0 +1,585 @@
+// The graphics library: mode table and driver registration, mode switching through the video BIOS,
+// the error state behind graphresult, and all drawing into graphicsScreen(). The framebuffer holds
+// the colour numbers 0 to 15 as drawn on every mode; how a mode with fewer colours shows them is
+// its rgb table (see kRgb4 and kRgb2), so getpixel always gives back what was drawn.
+#include "platform/graphics/graphics.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/graphics/font_8x8.h"
+#include "platform/graphics/font_small.h"
+#include "platform/machine.h"
+#include "platform/video_bios.h"
+
+// ---- linked-in images -------------------------------------------------------------------------------
+
+const GraphDriverImage kHercDriver = {"HERC", {DriverHercMono, 0, 0, 0}};
+const GraphDriverImage kCgaDriver = {"CGA", {DriverCga, DriverMcga, 0, 0}};
+const GraphDriverImage kEgaVgaDriver = {"EGAVGA", {DriverEga, DriverEga64, DriverEgaMono, DriverVga}};
+const GraphFontImage kSmallFont = {"SMALL", FontSmall};
+
+namespace {
+
+struct ModeInfo {
+  int16_t driver = 0;
+  int16_t mode = 0;
+  int width_px = 0;
+  int height_px = 0;
+  int colours = 0;        // colours the mode shows at once: 2, 4 or 16
+  uint8_t bios_mode = 0;  // what the BIOS mode byte holds while the mode is shown
+};
+
+// Hercules graphics has no BIOS mode: its driver programs the card directly, and the BIOS data
+// area keeps believing it is in mode 7.
+//                       driver          mode            width height col  BIOS
+const ModeInfo kModes[] = {
+    {DriverCga,      ModeCgaHi,      640, 200, 2,  0x06},
+    {DriverMcga,     ModeMcgaMed,    640, 200, 2,  0x06},
+    {DriverMcga,     ModeMcgaHi,     640, 480, 2,  0x11},
+    {DriverEga,      ModeEgaLo,      640, 200, 16, 0x0E},
+    {DriverEga,      ModeEgaHi,      640, 350, 16, 0x10},
+    {DriverEga64,    ModeEga64Lo,    640, 200, 16, 0x0E},
+    {DriverEga64,    ModeEga64Hi,    640, 350, 4,  0x10},
+    {DriverEgaMono,  ModeEgaMonoHi,  640, 350, 2,  0x0F},
+    {DriverHercMono, ModeHercMonoHi, 720, 348, 2,  0x07},
+    {DriverVga,      ModeVgaLo,      640, 200, 16, 0x0E},
+    {DriverVga,      ModeVgaMed,     640, 350, 16, 0x10},
+    {DriverVga,      ModeVgaHi,      640, 480, 16, 0x12},
+};
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kLightCyan = 0x55FFFF;
+constexpr uint32_t kLightMagenta = 0xFF55FF;
+
+// Four-colour modes show black and three inks: blue- and green-dominated colours as light cyan,
+// red-dominated ones (red, magenta, brown and their light forms) as light magenta, and the greys,
+// yellow and white as white. No colour but 0 shows black.
+constexpr std::array<uint32_t, 16> kRgb4 = {
+    kBlack,         kLightCyan,    kLightCyan, kLightCyan,  // black, blue, green, cyan
+    kLightMagenta,  kLightMagenta, kLightMagenta, kWhite,   // red, magenta, brown, light grey
+    kWhite,         kLightCyan,    kLightCyan, kLightCyan,  // dark grey, light blue, light green, light cyan
+    kLightMagenta,  kLightMagenta, kWhite,     kWhite,      // light red, light magenta, yellow, white
+};
+// Two-colour modes: colour 0 is the paper, every other colour shows as white ink.
+constexpr std::array<uint32_t, 16> kRgb2 = {
+    kBlack, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite,
+    kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite,
+};
+
+constexpr int kMaxDriverCode = DriverPc3270;
+constexpr int kMinTextSize = 1;
+constexpr int kMaxTextSize = 10;
+// The text position saturates here instead of wrapping when very long texts are written.
+constexpr int64_t kMaxCoordinate = 0x7FFFFFFF;
+
+struct Viewport {
+  int left = 0;  // absolute screen corners, inclusive
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool clip = true;
+};
+
+// Absolute screen rectangle that drawing may touch, inclusive; empty when left > right.
+struct ClipBox {
+  int64_t left = 0;
+  int64_t top = 0;
+  int64_t right = -1;
+  int64_t bottom = -1;
+};
+
+struct GraphState {
+  bool driver_registered[kMaxDriverCode + 1] = {};
+  bool small_font_registered = false;
+  int16_t result = GraphOk;
+  bool initialised = false;  // between a successful initgraph and closegraph
+  bool shown = false;        // a graphics mode is on the screen (not restorecrtmode'd)
+  const ModeInfo* mode = nullptr;
+  uint8_t text_mode = 3;  // the text mode before initgraph
+  bool text_8x8 = false;  // ... with the 8x8 character set (43/50 rows)
+  const uint8_t* glyphs8x8 = nullptr;
+  Viewport viewport;
+  int cp_x = 0;  // current position, viewport-relative
+  int cp_y = 0;
+  uint8_t colour = kMaxColour;
+  uint8_t fill_colour = kMaxColour;
+  int16_t font = FontDefault;
+  int16_t size = 1;
+  char message[640] = {};
+};
+
+GraphState gfx;
+
+void fail(int16_t code) { gfx.result = code; }
+
+// Operations that need an initialised library call this first.
+bool ready() {
+  if (gfx.initialised) return true;
+  fail(GraphNotInitialised);
+  return false;
+}
+
+const ModeInfo* findMode(int16_t driver, int16_t mode) {
+  for (const ModeInfo& m : kModes)
+    if (m.driver == driver && m.mode == mode) return &m;
+  return nullptr;
+}
+
+void touch() { ++graphicsScreen().generation; }
+
+ClipBox clipBox() {
+  const GraphicsScreen& s = graphicsScreen();
+  if (gfx.viewport.clip) return {gfx.viewport.left, gfx.viewport.top, gfx.viewport.right, gfx.viewport.bottom};
+  return {0, 0, s.width_px - 1, s.height_px - 1};
+}
+
+// Shows a mode: the framebuffer sized and cleared to colour 0, the BIOS told, defaults set.
+void showMode(const ModeInfo* m) {
+  GraphicsScreen& s = graphicsScreen();
+  s.width_px = m->width_px;
+  s.height_px = m->height_px;
+  s.pixels.assign(static_cast<size_t>(m->width_px) * static_cast<size_t>(m->height_px), 0);
+  s.rgb = m->colours == 16 ? pcPalette() : (m->colours == 4 ? kRgb4 : kRgb2);
+  gfx.mode = m;
+  gfx.shown = true;
+  setGraphicsVideoMode(m->bios_mode);
+  graphdefaults();
+  touch();
+}
+
+void fillAbs(int64_t left, int64_t top, int64_t right, int64_t bottom, uint8_t colour, const ClipBox& box) {
+  left = std::max(left, box.left);
+  top = std::max(top, box.top);
+  right = std::min(right, box.right);
+  bottom = std::min(bottom, box.bottom);
+  if (left > right || top > bottom) return;
+  GraphicsScreen& s = graphicsScreen();
+  for (int64_t y = top; y <= bottom; ++y)
+    std::memset(&s.pixels[static_cast<size_t>(y * s.width_px + left)], colour, static_cast<size_t>(right - left + 1));
+}
+
+// Bresenham's line between absolute end points, both included. The end with the smaller major
+// coordinate is always taken as the start, so a line and its reverse give the same pixels. The
+// minor offset at step i is round(i * minor / major) with halves rounded toward the start, which
+// is what the classic error-term loop produces; here it is computed directly at the first step
+// inside the box and then stepped, so a clipped line draws exactly the unclipped line's pixels
+// inside the box, and an end point far outside costs nothing.
+void lineAbs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour, const ClipBox& box) {
+  if (box.left > box.right || box.top > box.bottom) return;
+  const int64_t dx = x2 > x1 ? x2 - x1 : x1 - x2;
+  const int64_t dy = y2 > y1 ? y2 - y1 : y1 - y2;
+  const bool x_major = dx >= dy;
+  if (x_major ? x1 > x2 : y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int64_t a0 = x_major ? x1 : y1;          // major start
+  const int64_t b0 = x_major ? y1 : x1;          // minor start
+  const int64_t d = x_major ? dx : dy;           // major length
+  const int64_t e = x_major ? dy : dx;           // minor length
+  const int64_t sb = (x_major ? y2 >= y1 : x2 >= x1) ? 1 : -1;
+  const int64_t lo = x_major ? box.left : box.top;
+  const int64_t hi = x_major ? box.right : box.bottom;
+  const int64_t mlo = x_major ? box.top : box.left;
+  const int64_t mhi = x_major ? box.bottom : box.right;
+  const int64_t i_first = std::max<int64_t>(0, lo - a0);
+  const int64_t i_last = std::min<int64_t>(d, hi - a0);
+  if (i_first > i_last) return;
+  GraphicsScreen& s = graphicsScreen();
+  const int64_t w = s.width_px;
+  if (d == 0) {
+    if (b0 >= mlo && b0 <= mhi) s.pixels[static_cast<size_t>(y1 * w + x1)] = colour;
+    return;
+  }
+  if (e == 0) {  // horizontal or vertical: the whole run at once
+    if (b0 < mlo || b0 > mhi) return;
+    if (x_major) {
+      std::memset(&s.pixels[static_cast<size_t>(b0 * w + a0 + i_first)], colour, static_cast<size_t>(i_last - i_first + 1));
+    } else {
+      for (int64_t i = i_first; i <= i_last; ++i) s.pixels[static_cast<size_t>((a0 + i) * w + b0)] = colour;
+    }
+    return;
+  }
+  const int64_t two_d = 2 * d;
+  const int64_t two_e = 2 * e;
+  // Offset m and remainder r of (2*e*i + d - 1) / (2*d) at the first step; 128 bits because the
+  // end points may lie anywhere in the int range.
+  const __int128 n = static_cast<__int128>(two_e) * i_first + d - 1;
+  int64_t m = static_cast<int64_t>(n / two_d);
+  int64_t r = static_cast<int64_t>(n % two_d);
+  for (int64_t i = i_first; i <= i_last; ++i) {
+    const int64_t b = b0 + sb * m;
+    if (b >= mlo && b <= mhi) {
+      const int64_t a = a0 + i;
+      const int64_t x = x_major ? a : b;
+      const int64_t y = x_major ? b : a;
+      s.pixels[static_cast<size_t>(y * w + x)] = colour;
+    } else if (sb > 0 ? b > mhi : b < mlo) {
+      break;  // the minor coordinate only moves further away from the box
+    }
+    r += two_e;
+    if (r >= two_d) {
+      r -= two_d;
+      ++m;
+    }
+  }
+}
+
+void lineRel(int x1, int y1, int x2, int y2) {
+  const int64_t ox = gfx.viewport.left;
+  const int64_t oy = gfx.viewport.top;
+  lineAbs(ox + x1, oy + y1, ox + x2, oy + y2, gfx.colour, clipBox());
+}
+
+int64_t scaleSmall(int64_t units) {
+  // Round half up; the grid is never negative.
+  return (units * gfx.size * 2 + kSmallDesignSize) / (2 * kSmallDesignSize);
+}
+
+int64_t smallAdvanceUnits(const char* text) {
+  int64_t units = 0;
+  for (const char* p = text; *p != '\0'; ++p) units += smallGlyph(static_cast<uint8_t>(*p)).advance;
+  return units;
+}
+
+void drawText8x8(int64_t x, int64_t y, const char* text, const ClipBox& box) {
+  const int s = gfx.size;
+  for (const char* p = text; *p != '\0'; ++p, x += 8 * s) {
+    const uint8_t* glyph = gfx.glyphs8x8 + static_cast<uint8_t>(*p) * 8;
+    for (int row = 0; row < 8; ++row) {
+      const uint8_t bits = glyph[row];
+      for (int col = 0; col < 8; ++col) {
+        if ((bits & (0x80 >> col)) == 0) continue;
+        const int64_t px = x + col * s;
+        const int64_t py = y + row * s;
+        fillAbs(px, py, px + s - 1, py + s - 1, gfx.colour, box);
+      }
+    }
+  }
+}
+
+void drawTextSmall(int64_t x, int64_t y, const char* text, const ClipBox& box) {
+  int64_t pen = 0;  // grid units from the text's left edge
+  for (const char* p = text; *p != '\0'; ++p) {
+    const SmallGlyph& glyph = smallGlyph(static_cast<uint8_t>(*p));
+    int64_t last_x = 0;
+    int64_t last_y = 0;
+    bool pen_down = false;
+    bool single = true;  // the polyline so far is one point
+    for (const char* q = glyph.strokes;; ++q) {
+      if (*q == ' ' || *q == '\0') {
+        if (pen_down && single) lineAbs(last_x, last_y, last_x, last_y, gfx.colour, box);
+        pen_down = false;
+        if (*q == '\0') break;
+        continue;
+      }
+      const int64_t px = x + scaleSmall(pen + (q[0] - '0'));
+      const int64_t py = y + scaleSmall(q[1] - '0');
+      ++q;
+      if (pen_down) {
+        lineAbs(last_x, last_y, px, py, gfx.colour, box);
+        single = false;
+      } else {
+        pen_down = true;
+        single = true;
+      }
+      last_x = px;
+      last_y = py;
+    }
+    pen += glyph.advance;
+  }
+}
+
+void drawText(int x, int y, const char* text) {
+  if (text == nullptr) return;
+  const int64_t ax = static_cast<int64_t>(gfx.viewport.left) + x;
+  const int64_t ay = static_cast<int64_t>(gfx.viewport.top) + y;
+  if (gfx.font == FontSmall)
+    drawTextSmall(ax, ay, text, clipBox());
+  else
+    drawText8x8(ax, ay, text, clipBox());
+  touch();
+}
+
+}  // namespace
+
+// ---- set-up and modes -----------------------------------------------------------------------------
+
+void detectgraph(int16_t* driver, int16_t* mode) {
+  const AdapterProfile& p = adapterProfile(machineAdapter());
+  int16_t d = p.driver;
+  int16_t m = p.best_mode;
+  if (d <= 0) {
+    d = GraphNoAdapter;
+    m = 0;
+    fail(GraphNoAdapter);
+  }
+  if (driver != nullptr) *driver = d;
+  if (mode != nullptr) *mode = m;
+}
+
+int16_t graphresult() {
+  const int16_t code = gfx.result;
+  gfx.result = GraphOk;
+  return code;
+}
+
+const char* grapherrormsg(int16_t code) {
+  switch (code) {
+    case GraphOk: return "No error";
+    case GraphNotInitialised: return "Graphics not initialised (initgraph was not called)";
+    case GraphNoAdapter: return "No graphics adapter detected";
+    case GraphDriverMissing: return "Graphics driver not found (not registered)";
+    case GraphInvalidDriver: return "Unknown graphics driver code";
+    case GraphWrongAdapter: return "The display adapter does not support this driver";
+    case GraphInvalidMode: return "Invalid graphics mode for the selected driver";
+    case GraphFontMissing: return "Font not found (not registered)";
+    case GraphInvalidFont: return "Unknown font number";
+    case GraphFontDataMissing:
+      std::snprintf(gfx.message, sizeof gfx.message, "Cannot load the %s", font8x8Error());
+      return gfx.message;
+    case GraphInvalidImage: return "Invalid driver or font image";
+    case GraphInvalidTextStyle: return "Unsupported text direction";
+    case GraphInvalidArgument: return "Invalid argument to a graphics operation";
+    default:
+      std::snprintf(gfx.message, sizeof gfx.message, "Unknown graphics error (%d)", code);
+      return gfx.message;
+  }
+}
+
+int16_t registerbgidriver(const GraphDriverImage* image) {
+  if (image != &kHercDriver && image != &kCgaDriver && image != &kEgaVgaDriver) {
+    fail(GraphInvalidImage);
+    return GraphInvalidImage;
+  }
+  for (int16_t code : image->drivers)
+    if (code > 0 && code <= kMaxDriverCode) gfx.driver_registered[code] = true;
+  return GraphOk;
+}
+
+int16_t registerbgifont(const GraphFontImage* image) {
+  if (image != &kSmallFont) {
+    fail(GraphInvalidImage);
+    return GraphInvalidImage;
+  }
+  gfx.small_font_registered = true;
+  return GraphOk;
+}
+
+void initgraph(int16_t* driver, int16_t* mode, const char* path) {
+  (void)path;  // drivers are linked in; no file is read
+  if (driver == nullptr || mode == nullptr) {
+    fail(GraphInvalidArgument);
+    return;
+  }
+  int16_t d = *driver;
+  int16_t m = *mode;
+  int16_t error = GraphOk;
+  if (d == DriverDetect) {
+    detectgraph(&d, &m);
+    if (d < 0) error = GraphNoAdapter;
+  }
+  const ModeInfo* info = nullptr;
+  if (error == GraphOk) {
+    if (d < 1 || d > kMaxDriverCode)
+      error = GraphInvalidDriver;
+    else if (!gfx.driver_registered[d])
+      error = GraphDriverMissing;
+    else if (adapterProfile(machineAdapter()).driver != d)
+      error = GraphWrongAdapter;
+    else if ((info = findMode(d, m)) == nullptr)
+      error = GraphInvalidMode;
+  }
+  if (error == GraphOk) {
+    gfx.glyphs8x8 = font8x8Glyphs();
+    if (gfx.glyphs8x8 == nullptr) error = GraphFontDataMissing;
+  }
+  if (error != GraphOk) {
+    *driver = error;
+    fail(error);
+    return;
+  }
+  if (!gfx.shown) {
+    gfx.text_mode = biosByte(kBiosVideoMode);
+    gfx.text_8x8 = adapterProfile(machineAdapter()).ega_info && biosByte(kBiosRows) + 1 > 25;
+  }
+  *driver = d;
+  *mode = m;
+  gfx.initialised = true;
+  gfx.result = GraphOk;
+  showMode(info);
+}
+
+void setgraphmode(int16_t mode) {
+  if (!ready()) return;
+  const ModeInfo* info = findMode(gfx.mode->driver, mode);
+  if (info == nullptr) {
+    fail(GraphInvalidMode);
+    return;
+  }
+  showMode(info);
+}
+
+void restorecrtmode() {
+  if (!ready()) return;
+  biosSetVideoMode(gfx.text_mode);
+  if (gfx.text_8x8) biosLoad8x8CharSet();
+  gfx.shown = false;
+  touch();
+}
+
+void closegraph() {
+  if (!ready()) return;
+  if (gfx.shown) restorecrtmode();
+  gfx.initialised = false;
+}
+
+void graphdefaults() {
+  if (!ready()) return;
+  const GraphicsScreen& s = graphicsScreen();
+  gfx.viewport = Viewport{0, 0, s.width_px - 1, s.height_px - 1, true};
+  gfx.cp_x = 0;
+  gfx.cp_y = 0;
+  gfx.colour = kMaxColour;
+  gfx.fill_colour = kMaxColour;
+  gfx.font = FontDefault;
+  gfx.size = 1;
+}
+
+int getmaxx() { return gfx.initialised ? graphicsScreen().width_px - 1 : 0; }
+int getmaxy() { return gfx.initialised ? graphicsScreen().height_px - 1 : 0; }
+
+// ---- drawing ---------------------------------------------------------------------------------------
+
+void setcolor(int colour) {
+  if (!ready()) return;
+  gfx.colour = static_cast<uint8_t>(colour & 0x0F);
+}
+
+void setfillstyle(int pattern, int colour) {
+  if (!ready()) return;
+  if (pattern == kSolidFill) {
+    gfx.fill_colour = static_cast<uint8_t>(colour & 0x0F);
+  } else if (pattern == kEmptyFill) {
+    gfx.fill_colour = 0;
+  } else {
+    fail(GraphInvalidArgument);
+  }
+}
+
+void bar(int left, int top, int right, int bottom) {
+  if (!ready()) return;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const int64_t ox = gfx.viewport.left;
+  const int64_t oy = gfx.viewport.top;
+  fillAbs(ox + left, oy + top, ox + right, oy + bottom, gfx.fill_colour, clipBox());
+  touch();
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+  if (!ready()) return;
+  lineRel(left, top, right, top);
+  lineRel(right, top, right, bottom);
+  lineRel(right, bottom, left, bottom);
+  lineRel(left, bottom, left, top);
+  touch();
+}
+
+void line(int x1, int y1, int x2, int y2) {
+  if (!ready()) return;
+  lineRel(x1, y1, x2, y2);
+  touch();
+}
+
+void lineto(int x, int y) {
+  if (!ready()) return;
+  lineRel(gfx.cp_x, gfx.cp_y, x, y);
+  gfx.cp_x = x;
+  gfx.cp_y = y;
+  touch();
+}
+
+void moveto(int x, int y) {
+  if (!ready()) return;
+  gfx.cp_x = x;
+  gfx.cp_y = y;
+}
+
+void putpixel(int x, int y, int colour) {
+  if (!ready()) return;
+  const int64_t ax = static_cast<int64_t>(gfx.viewport.left) + x;
+  const int64_t ay = static_cast<int64_t>(gfx.viewport.top) + y;
+  lineAbs(ax, ay, ax, ay, static_cast<uint8_t>(colour & 0x0F), clipBox());
+  touch();
+}
+
+int getpixel(int x, int y) {
+  if (!ready()) return 0;
+  const GraphicsScreen& s = graphicsScreen();
+  const int64_t ax = static_cast<int64_t>(gfx.viewport.left) + x;
+  const int64_t ay = static_cast<int64_t>(gfx.viewport.top) + y;
+  if (ax < 0 || ay < 0 || ax >= s.width_px || ay >= s.height_px) return 0;
+  return s.pixels[static_cast<size_t>(ay * s.width_px + ax)];
+}
+
+void setviewport(int left, int top, int right, int bottom, int clip) {
+  if (!ready()) return;
+  const GraphicsScreen& s = graphicsScreen();
+  if (left < 0 || top < 0 || right >= s.width_px || bottom >= s.height_px || left > right || top > bottom) {
+    fail(GraphInvalidArgument);
+    return;
+  }
+  gfx.viewport = Viewport{left, top, right, bottom, clip != 0};
+  gfx.cp_x = 0;
+  gfx.cp_y = 0;
+}
+
+// ---- text ----------------------------------------------------------------------------------------
+
+void settextstyle(int font, int direction, int size) {
+  if (!ready()) return;
+  if (font != FontDefault && font != FontSmall) {
+    fail(GraphInvalidFont);
+    return;
+  }
+  if (font == FontSmall && !gfx.small_font_registered) {
+    fail(GraphFontMissing);
+    return;
+  }
+  if (direction != kHorizontalDir) {
+    fail(GraphInvalidTextStyle);
+    return;
+  }
+  gfx.font = static_cast<int16_t>(font);
+  gfx.size = static_cast<int16_t>(std::clamp(size, kMinTextSize, kMaxTextSize));
+}
+
+int textheight(const char* text) {
+  (void)text;  // the height of the font, whatever the characters
+  if (!ready()) return 0;
+  if (gfx.font == FontSmall) return static_cast<int>(scaleSmall(kSmallCapRows)) + 1;
+  return 8 * gfx.size;
+}
+
+int textwidth(const char* text) {
+  if (!ready() || text == nullptr) return 0;
+  const int64_t width = gfx.font == FontSmall ? scaleSmall(smallAdvanceUnits(text))
+                                              : static_cast<int64_t>(std::strlen(text)) * 8 * gfx.size;
+  return static_cast<int>(std::min<int64_t>(width, kMaxCoordinate));
+}
+
+void outtext(const char* text) {
+  if (!ready()) return;
+  drawText(gfx.cp_x, gfx.cp_y, text);
+  gfx.cp_x = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(gfx.cp_x) + textwidth(text), kMaxCoordinate));
+}
+
+void outtextxy(int x, int y, const char* text) {
+  if (!ready()) return;
+  drawText(x, y, text);
+}
