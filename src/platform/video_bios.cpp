@@ -4,6 +4,7 @@
 #include "platform/video_bios.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -48,22 +49,52 @@ int pageCount() {
   return std::clamp(memory / size, 1, 8);
 }
 
+// True when `count` cells from `linear` lie wholly in text memory, so they can be moved as a block.
+bool spanInTextMemory(uint32_t linear, int count) {
+  return linear >= kTextMemoryBase && linear + static_cast<uint32_t>(count) * 2u <= kTextMemoryBase + kTextMemorySize;
+}
+
+// One row's span of the scroll rectangle: copied as a block, as the ROM's string moves do; the
+// cell-by-cell path keeps spans that reach past text memory as harmless as ever.
+void copyCells(uint32_t to, uint32_t from, int count) {
+  if (spanInTextMemory(to, count) && spanInTextMemory(from, count)) {
+    std::memmove(textMemory() + (to - kTextMemoryBase), textMemory() + (from - kTextMemoryBase),
+                 static_cast<std::size_t>(count) * 2u);
+    return;
+  }
+  for (int i = 0; i < count; ++i) pokeTextWord(to + 2u * i, peekTextWord(from + 2u * i));
+}
+
+void fillCells(uint32_t to, int count, uint16_t cell) {
+  if (spanInTextMemory(to, count)) {
+    uint8_t* p = textMemory() + (to - kTextMemoryBase);
+    for (int i = 0; i < count; ++i) {
+      p[2 * i] = static_cast<uint8_t>(cell & 0xFF);
+      p[2 * i + 1] = static_cast<uint8_t>(cell >> 8);
+    }
+    return;
+  }
+  for (int i = 0; i < count; ++i) pokeTextWord(to + 2u * i, cell);
+}
+
 void scroll(bool up, uint8_t lines, uint8_t fill_attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
   const int last_col = std::min<int>(right, columns() - 1);
   const int last_row = std::min<int>(bottom, rows() - 1);
   if (left > last_col || top > last_row) return;
   const int height = last_row - top + 1;
+  const int width = last_col - left + 1;
   const uint8_t page = biosByte(kBiosActivePage);
   const int n = (lines == 0 || lines > height) ? height : lines;
   const uint16_t blank = static_cast<uint16_t>((fill_attr << 8) | ' ');
+  // Rows are visited so that each source row is read before it is overwritten.
   for (int i = 0; i < height; ++i) {
     const int row = up ? top + i : last_row - i;
     const int from = up ? row + n : row - n;
     const bool from_inside = up ? from <= last_row : from >= top;
-    for (int col = left; col <= last_col; ++col) {
-      const uint16_t cell = from_inside ? peekTextWord(cellLinear(page, from, col)) : blank;
-      pokeTextWord(cellLinear(page, row, col), cell);
-    }
+    if (from_inside)
+      copyCells(cellLinear(page, row, left), cellLinear(page, from, left), width);
+    else
+      fillCells(cellLinear(page, row, left), width, blank);
   }
 }
 
