@@ -352,6 +352,25 @@ TEST(TerminalE2E, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+// Stopped from outside (SIGTSTP), the program gives the terminal back to the shell; continued, it
+// takes it again and repaints the whole screen.
+TEST(TerminalE2E, StopAndContinue) {
+  REQUIRE_TMUX();
+  Session s(kProbe, "");
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.waitFor("PROBE"));
+  const pid_t pid = s.programPid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTSTP);
+  EXPECT_TRUE(waitUntil([&] { return s.format("#{alternate_on} #{cursor_flag}") == "0 1"; }));
+  kill(pid, SIGCONT);
+  EXPECT_TRUE(waitUntil([&] { return s.format("#{alternate_on}") == "1"; }));
+  EXPECT_TRUE(s.waitFor("PROBE mode=3")) << s.screen();
+  s.text("q");
+  EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_TRUE(s.modesRestored());
+}
+
 // The printer port appends to KURVANA.PRN in the current directory.
 TEST(TerminalE2E, PrinterPortWritesTheFile) {
   REQUIRE_TMUX();

@@ -28,6 +28,7 @@ Mods modsFromParam(int param) {
   return m;
 }
 
+// ORDER NAMED
 enum class Named : uint8_t { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
 
 // ORDER NAMED: rows follow the enumerators. Shift does not change these keys' words.

@@ -1,8 +1,7 @@
 // The terminal host: the virtual PC in a real terminal. It owns the terminal's modes (raw input,
-// the alternate screen) from start() until the process ends, by any way out, signals included; it
-// shows the PC's screen as the difference from what the terminal shows, and turns typed bytes
-// into PC key words. The drawing and the decoding are pure parts of their own (cell_writer.h,
-// screen_render.h, key_decoder.h); this file holds the system calls around them.
+// the alternate screen) from start() until the process ends by any way out, signals included.
+// Drawing and key decoding are pure parts of their own (cell_writer.h, screen_render.h,
+// key_decoder.h); the host holds the system calls around them.
 #pragma once
 
 #include <cstdint>
