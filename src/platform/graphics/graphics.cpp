@@ -403,7 +403,7 @@ void initgraph(int16_t* driver, int16_t* mode, const char* path) {
     fail(error);
     return;
   }
-  if (!gfx.shown) {
+  if (!graphicsScreen().active) {  // a second initgraph over graphics keeps the first text mode
     gfx.text_mode = biosByte(kBiosVideoMode);
     gfx.text_8x8 = adapterProfile(machineAdapter()).ega_info && biosByte(kBiosRows) + 1 > 25;
   }
