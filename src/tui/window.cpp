@@ -74,7 +74,8 @@ void putTitle(int left, int top, int right, const char* title) {
   const int room = right - left - 1;
   if (room <= 0) return;
   char shown[kTitleMax + 1] = {};
-  const int length = static_cast<int>(std::min<std::size_t>(std::strlen(title), static_cast<std::size_t>(std::min(room, kTitleMax))));
+  const std::size_t limit = static_cast<std::size_t>(std::min(room, kTitleMax));
+  const int length = static_cast<int>(std::min(std::strlen(title), limit));
   std::memcpy(shown, title, static_cast<std::size_t>(length));
   const int column = left + (right - left + 1) / 2 - length / 2;
   conGoto(static_cast<int16_t>(column), static_cast<int16_t>(top));

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/cp865.h"
+#include "platform/pc_keys.h"
 #include "platform/video_bios.h"
+#include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/window.h"
 #include "tui_fixture.h"
@@ -129,8 +131,11 @@ TEST(Window, CloseRestoresEverythingOnColour) {
       cursorHide();
     const Observed before = observe();
     for (int i = 0; i < c.nested; ++i) {
-      ASSERT_EQ(openWindow(static_cast<int16_t>(3 + 2 * i), static_cast<int16_t>(2 + i), static_cast<int16_t>(50 + 2 * i),
-                           static_cast<int16_t>(14 + i), 0x70, 0x7F, " Vindu ", static_cast<int16_t>(i % 3)),
+      const int16_t left = static_cast<int16_t>(3 + 2 * i);
+      const int16_t top = static_cast<int16_t>(2 + i);
+      const int16_t style = static_cast<int16_t>(i % 3);
+      ASSERT_EQ(openWindow(left, top, static_cast<int16_t>(left + 47), static_cast<int16_t>(top + 12), 0x70, 0x7F,
+                           " Vindu ", style),
                 1)
           << c.id;
       conPrintf("inne i vindu %d\r\n", i);
@@ -187,7 +192,9 @@ TEST(Window, StackHoldsTen) {
   closeWindow();
   expectSame(observe(), empty, "close with none open");
 
-  for (int i = 0; i < kMaxWindows; ++i) ASSERT_EQ(openWindow(static_cast<int16_t>(1 + i), 1, static_cast<int16_t>(30 + i), 10, 0x17, 0x1F, "x", 1), 1);
+  for (int16_t i = 0; i < kMaxWindows; ++i) {
+    ASSERT_EQ(openWindow(static_cast<int16_t>(1 + i), 1, static_cast<int16_t>(30 + i), 10, 0x17, 0x1F, "x", 1), 1);
+  }
   EXPECT_EQ(openWindowCount(), 10);
   conPrintf("top");
   const Observed full = observe();
@@ -422,4 +429,39 @@ TEST(Window, CursorVisibilityInsideTheWindow) {
   closeWindow();
   EXPECT_EQ(cursorShown(), 1);
   EXPECT_EQ(biosWord(kBiosCursorShape) & 0x2000, 0);
+}
+
+namespace {
+
+// A help-style hot key: opens its window over whatever screen is reading keys, waits for Esc.
+void helpHotKey() {
+  if (openWindow(8, 4, 71, 21, 0x1F, 0x1E, " HJELP ", kFrameDouble) == 0) return;
+  printCenteredLine("%s", "Trykk Esc");
+  while (readKey() != kKeyEsc) {
+  }
+  closeWindow();
+}
+
+}  // namespace
+
+// Driven by a key script: F1 opens the help window inside an outer key read, the key-wait check
+// sees it on screen, Esc closes it, and the outer read gets F1 with the screen as it was.
+TEST(Window, HotKeyWindowInsideAKeyRead) {
+  HeadlessHost headless;
+  powerOn();
+  setWindowZoom(0);
+  ASSERT_EQ(openWindow(20, 8, 60, 14, 0x70, 0x7F, " MENY ", kFrameSingle), 1);
+  conPrintf("Velg");
+  const Observed menu = observe();
+  setHotKey(1, helpHotKey);
+  std::vector<std::string> seen;
+  headless.setKeyWaitCheck([&] { seen.push_back(screenText(37, 4, 7)); });
+  headless.addKeys({functionKey(1), charKey('x'), charKey(27), charKey(13)});
+  EXPECT_EQ(readKey(), kKeyF1);
+  expectSame(observe(), menu, "after the help window");
+  EXPECT_EQ(readKey(), kKeyReturn);
+  // One check per key handed over: the menu, the help window twice (x is ignored), the menu again.
+  const std::string blank(7, ' ');
+  EXPECT_EQ(seen, (std::vector<std::string>{blank, " HJELP ", " HJELP ", blank}));
+  closeWindow();
 }
