@@ -1,6 +1,7 @@
 // The terminal key decoder: what real terminals send, turned into PC key words.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -168,4 +169,30 @@ TEST(KeyDecoder, TimedOutInputDoesNotSwallowLaterKeys) {
   ASSERT_FALSE(keys.empty());
   EXPECT_EQ(keys.back(), k(0x1071));
   EXPECT_FALSE(d.deadlineMs().has_value());
+}
+
+// Random bytes in random pieces never stall the decoder: once the timeout has passed nothing is
+// held back, and a key typed afterwards comes through as itself.
+TEST(KeyDecoder, RandomInputNeverStalls) {
+  const unsigned seed = 20260511;
+  std::srand(seed);
+  const char alphabet[] = "\x1b[O;0123456789~ABCDHPZ\x7f\r\x03\xc3\xa6\xe2\x82\xff\x80 azM<$^";
+  for (int round = 0; round < 200; ++round) {
+    KeyDecoder d;
+    std::vector<TermKey> keys;
+    uint64_t now = 0;
+    const int pieces = 1 + std::rand() % 8;
+    for (int p = 0; p < pieces; ++p) {
+      std::string piece;
+      const int len = std::rand() % 12;
+      for (int i = 0; i < len; ++i) piece += alphabet[std::rand() % (sizeof alphabet - 1)];
+      now += static_cast<uint64_t>(std::rand() % 80);
+      d.feed(piece, now, keys);
+    }
+    d.expire(now + kEscTimeoutMs, keys);
+    EXPECT_FALSE(d.deadlineMs().has_value()) << "seed " << seed << " round " << round;
+    keys.clear();
+    d.feed("q", now + 1000, keys);
+    EXPECT_EQ(show(keys), show({k(0x1071)})) << "seed " << seed << " round " << round;
+  }
 }
