@@ -105,7 +105,7 @@ void machineReset(const MachineConfig& config) {
   std::memset(s.bios_data, 0, sizeof s.bios_data);
   std::memset(s.text, 0, sizeof s.text);
   s.graphics = GraphicsScreen{};
-  biosSetBorderColour(0);
+  videoHardwareReset();
   const AdapterProfile& profile = adapterProfile(config.adapter);
   if (profile.ega_info) {
     setBiosByte(kBiosEgaInfo, 0x60);      // 256 KiB, cursor emulation on, adapter active

@@ -256,4 +256,10 @@ uint8_t inPort(uint16_t port) {
   return 0xFF;
 }
 
+void videoHardwareReset() {
+  for (uint8_t& r : g_crtc) r = 0;
+  g_status = 0;
+  g_border = 0;
+}
+
 uint8_t crtcRegister(uint8_t index) { return g_crtc[index & 31]; }

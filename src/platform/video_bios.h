@@ -65,5 +65,7 @@ uint8_t biosDisplayCombination();
 // register 3DAh, whose bit 3 (vertical retrace) toggles on every read so polling loops end.
 void outPortWord(uint16_t port, uint16_t value);
 uint8_t inPort(uint16_t port);
+// Power-on state of the adapter's registers: CRT controller, status toggle and border colour.
+void videoHardwareReset();
 // Last value written to a CRT controller register (0-31), for tests.
 uint8_t crtcRegister(uint8_t index);
