@@ -95,7 +95,7 @@ TEST_P(MenuNavigation, BarEndsOnEntry) {
   p.host.addKey(charKey('a'));
   EXPECT_EQ(p.run(), 0);
   ASSERT_GE(p.highlighted.size(), c.keys.size() + 2);
-  EXPECT_EQ(p.highlighted[c.keys.size() + 1], c.expected);
+  EXPECT_EQ(p.highlighted[c.keys.size() + 1], c.expected) << p.screens[c.keys.size() + 1];
 }
 
 INSTANTIATE_TEST_SUITE_P(
