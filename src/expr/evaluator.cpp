@@ -1,6 +1,6 @@
 // The evaluator: runs a function's compiled form on the one value stack, with the variable table,
 // calls of other functions, and detection of every math error of the built-ins and "^". Also
-// picks, when a form is compiled, how each node is dispatched. Evaluation never allocates.
+// picks, when a form is compiled, how each node is run. Evaluation never allocates.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -17,57 +17,14 @@ int16_t stackDepth = 0;
 // Calls have no conditions to stop them, so any function that reaches itself again recurses
 // without end: it is caught at its first re-entry. Chains without recursion are at most 26 deep
 // but may fan out (a function calling the next one ten times, 26 levels down); the call budget
-// keeps one evaluation from running for ages. Either limit ends the evaluation's calls: every
-// call still to come gives 0, so the unwinding is quick.
+// keeps one evaluation from running for ages. Either limit uses up the budget, so every call
+// still to come in this evaluation gives 0 at once and the unwinding is quick.
 constexpr int kCallBudget = 100000;
 uint32_t activeFunctions = 0;  // bit k: function k is being evaluated
 int callsLeft = 0;
-bool callsStopped = false;
 
 constexpr double kDivisionByZero = 1.797693e308;  // stands in for ±infinity, not a math error
 constexpr double kTwoTo53 = 9007199254740992.0;   // from here on sin, cos, tan have lost every digit
-
-// How the evaluator runs a node. Leaf nodes directly followed by their operator are fused with it
-// (the operator's right operand is then exactly that leaf), which halves the dispatches of «x+1»
-// or «1/x»; the operator node is skipped.
-enum Op : int16_t {
-  OpNumber,
-  OpVariable,
-  OpAdd,
-  OpSub,
-  OpMul,
-  OpDiv,
-  OpPow,
-  OpCall,
-  OpBuiltinFirst,  // ORDER BUILTINS: OpBuiltinFirst + the index in builtinNames
-  OpAbs = OpBuiltinFirst,
-  OpAcos,
-  OpAsin,
-  OpAtan,
-  OpCos,
-  OpCosh,
-  OpExp,
-  OpLn,
-  OpLog,
-  OpSin,
-  OpSinh,
-  OpSqrt,
-  OpTan,
-  OpTanh,
-  OpNeg,
-  OpNumberAdd,  // fused: Number, then its operator
-  OpNumberSub,
-  OpNumberMul,
-  OpNumberDiv,
-  OpNumberPow,
-  OpNumberSquare,  // «^2» and «^3» by multiplication, with the same errors as the power
-  OpNumberCube,
-  OpVariableAdd,  // fused: Variable, then its operator
-  OpVariableSub,
-  OpVariableMul,
-  OpVariableDiv,
-  OpVariablePow,
-};
 
 // ---- math errors: the cold paths -----------------------------------------------------------
 
@@ -88,6 +45,8 @@ enum Op : int16_t {
 [[gnu::noinline, gnu::cold]] double callFault(int function) {
   return fault(MathFaultKind::Domain, "call", function, 0, 0);
 }
+
+// ---- the operations with their error checks --------------------------------------------------
 
 inline bool finite(double r) { return std::fabs(r) <= DBL_MAX; }  // false for NaN too
 
@@ -121,6 +80,7 @@ double power(double a, double b) {
   return powerRange(std::pow(a, b), a, b);
 }
 
+// «^2» and «^3» by multiplication, with the same errors as the power.
 inline double square(double a) {
   if (a == 0) return 0;
   return powerRange(a * a, a, 2);
@@ -159,138 +119,225 @@ inline double arc(double v, bool cosine) {
   return fault(MathFaultKind::Domain, cosine ? "acos" : "asin", v, 0, NAN);
 }
 
-inline bool trigonometricArgument(double v) { return std::fabs(v) < kTwoTo53; }
-
-double totalLoss(const char* name, double v) { return fault(MathFaultKind::TotalLoss, name, v, 0, 0); }
-
-double runGuarded(int function, int base);
-
-double call(int function, double argument) {
-  const int parameter = parameterVariables[function];
-  const double saved = variableValues[parameter];
-  variableValues[parameter] = argument;
-  const double r = runGuarded(function, stackDepth);
-  variableValues[parameter] = saved;
-  return r;
+inline double trigonometric(double v, int which) {
+  if (std::fabs(v) < kTwoTo53) [[likely]]
+    return which == 0 ? std::sin(v) : which == 1 ? std::cos(v) : std::tan(v);
+  return fault(MathFaultKind::TotalLoss, which == 0 ? "sin" : which == 1 ? "cos" : "tan", v, 0, 0);
 }
 
-// One pass over the nodes. The top of the stack is kept in `top`; a push stores the previous top
-// (at the first push a value of no meaning) in the stack, so a form uses at most maxStack entries
-// from `base` on, which runGuarded has made sure are there.
-double runForm(const CompiledExpr& form, int base) {
-  double* sp = valueStack + base;
-  double top = 0;
-  const CodeNode* n = form.first;
-  const CodeNode* const end = n + form.count;
-  for (; n != end; ++n) {
-    double a = 0;
-    switch (static_cast<Op>(n->op)) {
-      case OpNumber: *sp++ = top; top = n->number; break;
-      case OpVariable: *sp++ = top; top = variableValues[n->index]; break;
-      case OpAdd: a = *--sp; top = checked(a + top, "+", a, top); break;
-      case OpSub: a = *--sp; top = checked(a - top, "-", a, top); break;
-      case OpMul: a = *--sp; top = checked(a * top, "*", a, top); break;
-      case OpDiv: a = *--sp; top = divide(a, top); break;
-      case OpPow: a = *--sp; top = power(a, top); break;
-      case OpCall:
-        stackDepth = static_cast<int16_t>(sp - valueStack);
-        top = call(n->index, top);
-        break;
-      case OpAbs: top = std::fabs(top); break;
-      case OpAcos: top = arc(top, true); break;
-      case OpAsin: top = arc(top, false); break;
-      case OpAtan: top = std::atan(top); break;
-      case OpCos: top = trigonometricArgument(top) ? std::cos(top) : totalLoss("cos", top); break;
-      case OpCosh: top = hyperbolic(std::cosh(top), "cosh", top); break;
-      case OpExp: top = exponential(top); break;
-      case OpLn: top = logarithm(top, false); break;
-      case OpLog: top = logarithm(top, true); break;
-      case OpSin: top = trigonometricArgument(top) ? std::sin(top) : totalLoss("sin", top); break;
-      case OpSinh: top = hyperbolic(std::sinh(top), "sinh", top); break;
-      case OpSqrt: top = top >= 0 ? std::sqrt(top) : fault(MathFaultKind::Domain, "sqrt", top, 0, NAN); break;
-      case OpTan: top = trigonometricArgument(top) ? std::tan(top) : totalLoss("tan", top); break;
-      case OpTanh: top = std::tanh(top); break;
-      case OpNeg: top = -top; break;
-      case OpNumberAdd: top = checked(top + n->number, "+", top, n->number); ++n; break;
-      case OpNumberSub: top = checked(top - n->number, "-", top, n->number); ++n; break;
-      case OpNumberMul: top = checked(top * n->number, "*", top, n->number); ++n; break;
-      case OpNumberDiv: top = divide(top, n->number); ++n; break;
-      case OpNumberPow: top = power(top, n->number); ++n; break;
-      case OpNumberSquare: top = square(top); ++n; break;
-      case OpNumberCube: top = cube(top); ++n; break;
-      case OpVariableAdd: a = variableValues[n->index]; top = checked(top + a, "+", top, a); ++n; break;
-      case OpVariableSub: a = variableValues[n->index]; top = checked(top - a, "-", top, a); ++n; break;
-      case OpVariableMul: a = variableValues[n->index]; top = checked(top * a, "*", top, a); ++n; break;
-      case OpVariableDiv: top = divide(top, variableValues[n->index]); ++n; break;
-      case OpVariablePow: top = power(top, variableValues[n->index]); ++n; break;
-    }
+// ORDER BUILTINS: the operation of each index in builtinNames.
+template <int B>
+inline double builtin(double v) {
+  if constexpr (B == 0) return std::fabs(v);
+  if constexpr (B == 1) return arc(v, true);
+  if constexpr (B == 2) return arc(v, false);
+  if constexpr (B == 3) return std::atan(v);
+  if constexpr (B == 4) return trigonometric(v, 1);
+  if constexpr (B == 5) return hyperbolic(std::cosh(v), "cosh", v);
+  if constexpr (B == 6) return exponential(v);
+  if constexpr (B == 7) return logarithm(v, false);
+  if constexpr (B == 8) return logarithm(v, true);
+  if constexpr (B == 9) return trigonometric(v, 0);
+  if constexpr (B == 10) return hyperbolic(std::sinh(v), "sinh", v);
+  if constexpr (B == 11) return v >= 0 ? std::sqrt(v) : fault(MathFaultKind::Domain, "sqrt", v, 0, NAN);
+  if constexpr (B == 12) return trigonometric(v, 2);
+  if constexpr (B == 13) return std::tanh(v);
+  if constexpr (B == 14) return -v;
+}
+
+// The binary operations, and the two powers done by multiplication.
+enum class Arith { Add, Sub, Mul, Div, Pow, Square, Cube };
+
+// Every case, with the math errors.
+template <Arith A>
+inline double arith(double a, double b) {
+  if constexpr (A == Arith::Add) return checked(a + b, "+", a, b);
+  if constexpr (A == Arith::Sub) return checked(a - b, "-", a, b);
+  if constexpr (A == Arith::Mul) return checked(a * b, "*", a, b);
+  if constexpr (A == Arith::Div) return divide(a, b);
+  if constexpr (A == Arith::Pow) return power(a, b);
+  if constexpr (A == Arith::Square) return square(a);
+  if constexpr (A == Arith::Cube) return cube(a);
+}
+
+// The usual case alone: true when `r` is the result and no error or special value can be
+// involved (a finite quotient means a divisor that is not 0; a normal square means a base that
+// is not 0). Everything else goes to arith.
+template <Arith A>
+inline bool quickArith(double a, double b, double& r) {
+  if constexpr (A == Arith::Add) r = a + b;
+  if constexpr (A == Arith::Sub) r = a - b;
+  if constexpr (A == Arith::Mul) r = a * b;
+  if constexpr (A == Arith::Div) r = a / b;
+  if constexpr (A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div) return finite(r);
+  if constexpr (A == Arith::Square || A == Arith::Cube) {
+    r = A == Arith::Square ? a * a : a * a * a;
+    const double magnitude = std::fabs(r);
+    return magnitude >= DBL_MIN && magnitude <= DBL_MAX;
   }
-  stackDepth = static_cast<int16_t>(base);
-  return top;
+  if constexpr (A == Arith::Pow) return false;  // a library call anyway
 }
 
-double runGuarded(int function, int base) {
+// ---- running the nodes -----------------------------------------------------------------------
+//
+// Each node's runner does its node's work and hands over to the next node's runner, so every
+// kind of node has its own jump to the next one (which the processor predicts far better than a
+// single dispatch for all). The top of the stack travels in `top`; a push stores the previous top
+// (except at the first node, which has none), so a form uses fewer than maxStack entries of the
+// stack, which the caller has made sure are there.
+//
+// Number and Variable nodes are leaves, both read through `operand`. A leaf directly followed by
+// its operator is fused with it (the operator's right operand is then exactly that leaf), and so
+// are two leaves followed by their operator («x-1», «1/x», «x^2»): one runner instead of two or
+// three, and «(x-1)*(x+2)» computes both factors independently. Fused runners skip the nodes
+// they cover.
+
+inline double runFrom(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+  if (n == end) return top;
+  return n->run(n, end, sp, top);
+}
+
+// The first node of a form has no previous top to store.
+template <bool First>
+double pushLeaf(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+  if constexpr (!First) *sp++ = top;
+  return runFrom(n + 1, end, sp, *n->operand);
+}
+
+// The rest of the list after an operation that needs its error checks. Out of line, so that the
+// runners' usual path calls nothing and needs no registers saved.
+template <Arith A>
+[[gnu::noinline]] double continueChecked(const CodeNode* n, const CodeNode* end, double* sp, double a, double b) {
+  return runFrom(n, end, sp, arith<A>(a, b));
+}
+
+template <Arith A>
+double stackOperator(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+  const double a = *--sp;
+  double r = 0;
+  if (quickArith<A>(a, top, r)) [[likely]]
+    return runFrom(n + 1, end, sp, r);
+  return continueChecked<A>(n + 1, end, sp, a, top);
+}
+
+template <Arith A>
+double leafOperator(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+  const double b = *n->operand;
+  double r = 0;
+  if (quickArith<A>(top, b, r)) [[likely]]
+    return runFrom(n + 2, end, sp, r);
+  return continueChecked<A>(n + 2, end, sp, top, b);
+}
+
+template <Arith A, bool First>
+double leafPair(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+  if constexpr (!First) *sp++ = top;
+  const double a = *n->operand;
+  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *n[1].operand;  // the 2 or 3 is known
+  double r = 0;
+  if (quickArith<A>(a, b, r)) [[likely]]
+    return runFrom(n + 3, end, sp, r);
+  return continueChecked<A>(n + 3, end, sp, a, b);
+}
+
+template <int B>
+double builtinNode(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+  return runFrom(n + 1, end, sp, builtin<B>(top));
+}
+
+double runForm(const CompiledExpr& form, int base) {
+  return form.first->run(form.first, form.first + form.count, valueStack + base, 0);
+}
+
+// A call of `function` from a running form whose values end at `base`.
+double runCalled(int function, int base) {
   const CompiledExpr& form = compiledForms[function];
   const uint32_t bit = uint32_t{1} << function;
   if (form.first == nullptr) [[unlikely]]
     return callFault(function);
-  if (callsStopped) [[unlikely]]
-    return 0;  // the flag is already set
-  if ((activeFunctions & bit) != 0 || base + form.maxStack > kValueStackSize || --callsLeft < 0) [[unlikely]] {
-    callsStopped = true;
-    return callFault(function);
+  if ((activeFunctions & bit) != 0 || base + form.maxStack > kValueStackSize || callsLeft <= 0) [[unlikely]] {
+    const bool stoppedBefore = callsLeft < 0;  // then the flag is set already
+    callsLeft = -1;                            // no further calls in this evaluation
+    return stoppedBefore ? 0 : callFault(function);
   }
+  --callsLeft;
   activeFunctions |= bit;
   const double r = runForm(form, base);
   activeFunctions &= ~bit;
   return r;
 }
 
+// Pops the argument into the callee's parameter variable, runs the callee above our values and
+// gives the parameter its value back.
+double callNode(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+  const int function = n->index;
+  const int parameter = parameterVariables[function];
+  const double saved = variableValues[parameter];
+  const int16_t depth = stackDepth;
+  variableValues[parameter] = top;
+  stackDepth = static_cast<int16_t>(sp - valueStack);
+  const double r = runCalled(function, stackDepth);
+  stackDepth = depth;
+  variableValues[parameter] = saved;
+  return runFrom(n + 1, end, sp, r);
+}
+
+// Runner tables, indexed by Arith and by builtin index.
+constexpr NodeRunner kStackOperators[] = {
+    stackOperator<Arith::Add>, stackOperator<Arith::Sub>, stackOperator<Arith::Mul>, stackOperator<Arith::Div>,
+    stackOperator<Arith::Pow>, stackOperator<Arith::Square>, stackOperator<Arith::Cube>};
+constexpr NodeRunner kLeafOperators[] = {
+    leafOperator<Arith::Add>, leafOperator<Arith::Sub>, leafOperator<Arith::Mul>, leafOperator<Arith::Div>,
+    leafOperator<Arith::Pow>, leafOperator<Arith::Square>, leafOperator<Arith::Cube>};
+template <bool First>
+constexpr NodeRunner kLeafPairs[] = {
+    leafPair<Arith::Add, First>, leafPair<Arith::Sub, First>,    leafPair<Arith::Mul, First>,
+    leafPair<Arith::Div, First>, leafPair<Arith::Pow, First>,    leafPair<Arith::Square, First>,
+    leafPair<Arith::Cube, First>};
+constexpr NodeRunner kBuiltins[kBuiltinCount] = {  // ORDER BUILTINS
+    builtinNode<0>,  builtinNode<1>,  builtinNode<2>,  builtinNode<3>, builtinNode<4>,
+    builtinNode<5>,  builtinNode<6>,  builtinNode<7>,  builtinNode<8>, builtinNode<9>,
+    builtinNode<10>, builtinNode<11>, builtinNode<12>, builtinNode<13>, builtinNode<14>};
+
 bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
 
-Op fusedOp(const CodeNode& leaf, char operatorChar) {
-  const bool number = leaf.kind == NodeKind::Number;
-  switch (operatorChar) {
-    case '+': return number ? OpNumberAdd : OpVariableAdd;
-    case '-': return number ? OpNumberSub : OpVariableSub;
-    case '*': return number ? OpNumberMul : OpVariableMul;
-    case '/': return number ? OpNumberDiv : OpVariableDiv;
-    default:
-      if (!number) return OpVariablePow;
-      if (leaf.number == 2) return OpNumberSquare;
-      if (leaf.number == 3) return OpNumberCube;
-      return OpNumberPow;
-  }
-}
-
-Op operatorOp(char c) {
-  switch (c) {
-    case '+': return OpAdd;
-    case '-': return OpSub;
-    case '*': return OpMul;
-    case '/': return OpDiv;
-    default: return OpPow;
-  }
-}
+bool isLeaf(const CodeNode& node) { return node.kind == NodeKind::Number || node.kind == NodeKind::Variable; }
 
 bool isOperatorChar(int c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
-}  // namespace
-
-void setVariable(int index, double value) {
-  if (validIndex(index)) variableValues[index] = value;
+// The operation of an operator node; a power by a right operand that is the number 2 or 3 is
+// done by multiplication.
+Arith arithOf(char operatorChar, const CodeNode* rightLeaf) {
+  switch (operatorChar) {
+    case '+': return Arith::Add;
+    case '-': return Arith::Sub;
+    case '*': return Arith::Mul;
+    case '/': return Arith::Div;
+    default:
+      if (rightLeaf != nullptr && rightLeaf->kind == NodeKind::Number && rightLeaf->number == 2) return Arith::Square;
+      if (rightLeaf != nullptr && rightLeaf->kind == NodeKind::Number && rightLeaf->number == 3) return Arith::Cube;
+      return Arith::Pow;
+  }
 }
 
-double getVariable(int index) { return validIndex(index) ? variableValues[index] : 0; }
+}  // namespace
 
 int valueStackDepth() { return stackDepth; }
 
+// Nothing else is running when this is called (the engine calls nothing that could call it), so
+// the stack is empty and every compiled form fits on it.
 double evaluateFunction(int function) {
-  if (!validIndex(function)) return callFault(function);
-  activeFunctions = 0;
-  callsLeft = kCallBudget;
-  callsStopped = false;
-  return runGuarded(function, stackDepth);
+  if (validIndex(function)) [[likely]] {
+    const CompiledExpr& form = compiledForms[function];
+    if (form.first != nullptr) [[likely]] {
+      if (form.hasCalls) {
+        callsLeft = kCallBudget;
+        activeFunctions = uint32_t{1} << function;
+      }
+      return runForm(form, 0);
+    }
+  }
+  return callFault(function);
 }
 
 CompileStatus prepareCompiledForm(CompiledExpr& form) {
@@ -302,25 +349,28 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
     node.next = i + 1 < form.count ? &nodes[i + 1] : nullptr;
     switch (node.kind) {
       case NodeKind::Number:
-        node.op = OpNumber;
+        node.run = i == 0 ? pushLeaf<true> : pushLeaf<false>;
+        node.operand = &node.number;
         ++depth;
         break;
       case NodeKind::Variable:
         if (!validIndex(node.index)) return ExpressionError;
-        node.op = OpVariable;
+        node.run = i == 0 ? pushLeaf<true> : pushLeaf<false>;
+        node.operand = &variableValues[node.index];
         ++depth;
         break;
       case NodeKind::Builtin:
         if (node.index < 0 || node.index >= kBuiltinCount || depth < 1) return ExpressionError;
-        node.op = static_cast<int16_t>(OpBuiltinFirst + node.index);
+        node.run = kBuiltins[node.index];
         break;
       case NodeKind::Call:
         if (!validIndex(node.index) || depth < 1) return ExpressionError;
-        node.op = OpCall;
+        node.run = callNode;
+        form.hasCalls = true;
         break;
       case NodeKind::Operator:
         if (!isOperatorChar(node.index) || depth < 2) return ExpressionError;
-        node.op = operatorOp(static_cast<char>(node.index));
+        node.run = kStackOperators[static_cast<int>(arithOf(static_cast<char>(node.index), nullptr))];
         --depth;
         break;
       default:
@@ -331,11 +381,21 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
   if (depth != 1) return ExpressionError;  // nothing, or values left behind
   if (most > kValueStackSize) return OutOfMemory;
   form.maxStack = static_cast<int16_t>(most);
-  for (int i = 0; i + 1 < form.count; ++i) {
-    CodeNode& leaf = nodes[i];
-    const CodeNode& next = nodes[i + 1];
-    if ((leaf.kind == NodeKind::Number || leaf.kind == NodeKind::Variable) && next.kind == NodeKind::Operator)
-      leaf.op = fusedOp(leaf, static_cast<char>(next.index));
+
+  // Fusing, in the order the runners skip nodes.
+  for (int i = 0; i < form.count;) {
+    CodeNode& node = nodes[i];
+    const bool leaf = isLeaf(node);
+    if (leaf && i + 2 < form.count && isLeaf(nodes[i + 1]) && nodes[i + 2].kind == NodeKind::Operator) {
+      const int pair = static_cast<int>(arithOf(static_cast<char>(nodes[i + 2].index), &nodes[i + 1]));
+      node.run = i == 0 ? kLeafPairs<true>[pair] : kLeafPairs<false>[pair];
+      i += 3;
+    } else if (leaf && i + 1 < form.count && nodes[i + 1].kind == NodeKind::Operator) {
+      node.run = kLeafOperators[static_cast<int>(arithOf(static_cast<char>(nodes[i + 1].index), &node))];
+      i += 2;
+    } else {
+      i += 1;
+    }
   }
   return CompileOk;
 }

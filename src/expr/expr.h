@@ -47,14 +47,20 @@ enum class NodeKind : int16_t {
   Operator = 4,  // index: the character '+', '-', '*', '/' or '^'
 };
 
+struct CodeNode;
+
+// How the evaluator runs a node and, through the next node's runner, the rest of the list.
+using NodeRunner = double (*)(const CodeNode* node, const CodeNode* end, double* stack, double top);
+
 // One node of a compiled form. The nodes of a form lie in one contiguous block in list order, so
 // `next` and `first + i` reach the same node; the evaluator walks the block.
 struct CodeNode {
   CodeNode* next = nullptr;  // following node in postfix order, null at the end
   NodeKind kind = NodeKind::Number;
   int16_t index = 0;   // payload of every kind but Number
-  int16_t op = 0;      // evaluator's dispatch code, chosen when the form is complete
   double number = 0;   // payload of Number
+  const double* operand = nullptr;  // Number and Variable: where the evaluator reads the value
+  NodeRunner run = nullptr;         // chosen when the form is complete
 };
 
 // The compiled form of one function: its nodes in postfix order, or none (first == null).
@@ -62,6 +68,7 @@ struct CompiledExpr {
   CodeNode* first = nullptr;
   int16_t count = 0;     // nodes in the list
   int16_t maxStack = 0;  // value-stack entries the form's own nodes need at most
+  bool hasCalls = false; // a Call node is among them
 };
 
 // ---- compiling -------------------------------------------------------------------------------
@@ -96,8 +103,13 @@ void setCompileMemory(CompileMemory memory);  // a null member restores the defa
 
 extern double variableValues[kFunctionLetters];  // one per letter; only x is ever written
 
-void setVariable(int index, double value);  // ignored for an index outside 0 to 25
-double getVariable(int index);               // 0 for an index outside 0 to 25
+// Inline: the graph screen sets x before every evaluation.
+inline void setVariable(int index, double value) {  // ignored for an index outside 0 to 25
+  if (index >= 0 && index < kFunctionLetters) variableValues[index] = value;
+}
+inline double getVariable(int index) {  // 0 for an index outside 0 to 25
+  return index >= 0 && index < kFunctionLetters ? variableValues[index] : 0;
+}
 
 // The value of `function` for the current variables. Always returns a finite number for finite
 // variables; what went wrong on the way is only in mathFaultFlag. Empty forms, recursive calls and
