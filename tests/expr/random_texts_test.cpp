@@ -3,6 +3,12 @@
 // recursion and the math errors are reached), half are damaged by random edits.
 #include <gtest/gtest.h>
 
+// GCC 12 at -O3 warns falsely about overlapping copies when std::string concatenation is inlined
+// into the recursive generator below.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include <cmath>
 #include <random>
 #include <string>
