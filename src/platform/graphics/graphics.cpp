@@ -433,7 +433,9 @@ void restorecrtmode() {
 }
 
 void closegraph() {
-  if (!ready()) return;
+  // Without a graphics system there is nothing to release; the program's error stop calls this
+  // even when detection failed before initgraph.
+  if (!gfx.initialised) return;
   if (gfx.shown) restorecrtmode();
   gfx.initialised = false;
 }

@@ -108,7 +108,7 @@ void setgraphmode(int16_t mode);
 // screen cleared as a BIOS mode set leaves it.
 void restorecrtmode();
 // Releases the graphics system; returns to text mode first if graphics is shown. Registrations
-// stay, so initgraph may be called again.
+// stay, so initgraph may be called again. Does nothing, and reports nothing, before initgraph.
 void closegraph();
 // Full-screen viewport with clipping, position (0, 0), colour 15, solid fill in 15, font 0
 // horizontal at size 1.

@@ -301,6 +301,9 @@ TEST(GraphicsModes, CallsBeforeInitgraphAreRefused) {
   EXPECT_EQ(graphresult(), GraphNotInitialised);
   EXPECT_EQ(textwidth("A"), 0);
   EXPECT_FALSE(graphicsScreen().active);
+  graphresult();
+  closegraph();  // the error stop after a failed detection calls it: harmless and silent
+  EXPECT_EQ(graphresult(), GraphOk);
 }
 
 // Without the console font's data initgraph fails with a message that names the file and why.
