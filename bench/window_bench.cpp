@@ -31,6 +31,6 @@ void BM_OpenCloseMenuWindow(benchmark::State& state) { openCloseLoop(state, 28, 
 
 }  // namespace
 
-BENCHMARK(BM_OpenCloseFullScreenFramed);
-BENCHMARK(BM_OpenCloseFullScreenUnframed);
-BENCHMARK(BM_OpenCloseMenuWindow);
+BENCHMARK(BM_OpenCloseFullScreenFramed)->Name("window/open-close/80x25-framed");
+BENCHMARK(BM_OpenCloseFullScreenUnframed)->Name("window/open-close/80x25-unframed");
+BENCHMARK(BM_OpenCloseMenuWindow)->Name("window/open-close/menu");
