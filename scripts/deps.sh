@@ -4,8 +4,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libmuparser-dev
-  console-data hershey-fonts-data
+  libpng-dev zlib1g-dev libmuparser-dev
+  console-data
   clang libclang-rt-14-dev
   tmux
 )
