@@ -23,6 +23,13 @@ constexpr int kCallBudget = 100000;
 uint32_t activeFunctions = 0;  // bit k: function k is being evaluated
 int callsLeft = 0;
 
+// Each runner hands over to the next one by a call in tail position. Optimised builds turn those
+// into jumps, but nothing guarantees it, so the forms running at once (the caller, its callee, the
+// callee's callee...) may together hold at most this many nodes: a few megabytes of machine stack
+// even when every hand-over is a real call. A call beyond it is a failed call, as a recursive one.
+constexpr int kActiveNodeBudget = 32768;
+int activeNodes = 0;
+
 constexpr double kDivisionByZero = 1.797693e308;  // stands in for ±infinity, not a math error
 constexpr double kTwoTo53 = 9007199254740992.0;   // from here on sin, cos, tan have lost every digit
 
@@ -255,14 +262,17 @@ double runCalled(int function, int base) {
   const uint32_t bit = uint32_t{1} << function;
   if (form.first == nullptr) [[unlikely]]
     return callFault(function);
-  if ((activeFunctions & bit) != 0 || base + form.maxStack > kValueStackSize || callsLeft <= 0) [[unlikely]] {
+  if ((activeFunctions & bit) != 0 || base + form.maxStack > kValueStackSize || callsLeft <= 0 ||
+      activeNodes + form.count > kActiveNodeBudget) [[unlikely]] {
     const bool stoppedBefore = callsLeft < 0;  // then the flag is set already
     callsLeft = -1;                            // no further calls in this evaluation
     return stoppedBefore ? 0 : callFault(function);
   }
   --callsLeft;
   activeFunctions |= bit;
+  activeNodes += form.count;
   const double r = runForm(form, base);
+  activeNodes -= form.count;
   activeFunctions &= ~bit;
   return r;
 }
@@ -333,6 +343,7 @@ double evaluateFunction(int function) {
       if (form.hasCalls) {
         callsLeft = kCallBudget;
         activeFunctions = uint32_t{1} << function;
+        activeNodes = form.count;
       }
       return runForm(form, 0);
     }

@@ -190,6 +190,25 @@ TEST(Evaluate, RunawayAndEmptyEvaluationsEndCleanly) {
   EXPECT_EQ(after.flag, 0);
 }
 
+// The longest forms the compiler takes, chained through every letter: each form's nodes run one
+// after the other, so the evaluation must not need machine stack in proportion to them. The chain
+// ends cleanly (flag set) once the forms it runs at once grow too long, in every build.
+TEST(Evaluate, LongFormsChainedThroughAllLettersEndCleanly) {
+  std::string terms;
+  for (int i = 0; i < 8000; ++i) terms += "x+";
+  for (char c = 'a'; c < 'z'; ++c) ASSERT_EQ(compileAs(c, terms + char(c + 1) + "(x)"), CompileOk);
+  ASSERT_EQ(compileAs('z', terms + "x"), CompileOk);
+  const Outcome out = evaluateAt('a', 1);
+  EXPECT_TRUE(std::isfinite(out.value));
+  EXPECT_EQ(out.flag, 1);
+  EXPECT_EQ(valueStackDepth(), 0);
+  EXPECT_EQ(getVariable(kVariableX), 1);
+  const Outcome alone = evaluateAt('z', 1);  // one long form alone is fine
+  EXPECT_EQ(alone.value, 8001);
+  EXPECT_EQ(alone.flag, 0);
+  for (int i = 0; i < kFunctionLetters; ++i) freeCompiledExpr(i);
+}
+
 // An empty function gives 0 and a call of it contributes 0; a function index out of range too.
 TEST(Evaluate, EmptyFormsGiveZero) {
   freeCompiledExpr(letter('q'));
