@@ -33,8 +33,11 @@ void waitForAnyKey() {
 
 void showError(const char* text) {
   const int16_t right = static_cast<int16_t>(std::strlen(text) + 17);
-  openWindow(2, 2, right, 4, static_cast<uint8_t>(screenColours.errorText),
-             static_cast<uint8_t>(screenColours.errorFrame), " FEIL ", 2);
+  // A refused window (ten already open, no memory) shows nothing and must not be closed: closing
+  // would take down the window of whoever called us.
+  if (openWindow(2, 2, right, 4, static_cast<uint8_t>(screenColours.errorText),
+                 static_cast<uint8_t>(screenColours.errorFrame), " FEIL ", 2) == 0)
+    return;
   conPrintf(" %s. Trykk ESC", text);
   while (readKey() != kEscKey) {
   }
@@ -48,9 +51,10 @@ void showCompileError(int16_t status) {
 
 void showHelp() {
   if (helpBusy) return;
+  if (openWindow(8, 4, 71, 21, static_cast<uint8_t>(screenColours.helpText),
+                 static_cast<uint8_t>(screenColours.helpFrame), " HJELP ", 2) == 0)
+    return;  // refused: as in showError, nothing to write into and nothing to close
   helpBusy = true;
-  openWindow(8, 4, 71, 21, static_cast<uint8_t>(screenColours.helpText),
-             static_cast<uint8_t>(screenColours.helpFrame), " HJELP ", 2);
   cursorHide();
   const uint8_t text = static_cast<uint8_t>(screenColours.helpText);
   const uint8_t heading = static_cast<uint8_t>(screenColours.helpFrame);
@@ -80,9 +84,10 @@ void showHelp() {
 
 void showFunctionList() {
   if (functionListBusy) return;
+  if (openWindow(10, 4, 70, 20, static_cast<uint8_t>(screenColours.helpText),
+                 static_cast<uint8_t>(screenColours.helpFrame), " TILGJENGELIGE FUNKSJONER ", 2) == 0)
+    return;
   functionListBusy = true;
-  openWindow(10, 4, 70, 20, static_cast<uint8_t>(screenColours.helpText),
-             static_cast<uint8_t>(screenColours.helpFrame), " TILGJENGELIGE FUNKSJONER ", 2);
   cursorHide();
   static const char* const kLines[9] = {
       "+ addisjon               - subtraksjon      ",
@@ -108,9 +113,10 @@ void showFunctionList() {
 
 void showAbout() {
   if (aboutBusy) return;
+  if (openWindow(12, 5, 68, 20, static_cast<uint8_t>(screenColours.helpText),
+                 static_cast<uint8_t>(screenColours.helpFrame), "", 2) == 0)
+    return;
   aboutBusy = true;
-  openWindow(12, 5, 68, 20, static_cast<uint8_t>(screenColours.helpText),
-             static_cast<uint8_t>(screenColours.helpFrame), "", 2);
   cursorHide();
   conSetAttr(static_cast<uint8_t>(screenColours.helpText));
   centredLine("");

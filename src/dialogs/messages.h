@@ -11,6 +11,8 @@ void showError(const char* text);
 void showCompileError(int16_t status);
 
 // Hot-key windows. Each keeps a busy flag and returns at once when called again while it is open.
+// All four return at once, showing nothing, when their window cannot be opened (ten windows open
+// already, or no memory for the cells beneath).
 void showHelp();
 void showFunctionList();
 void showAbout();

@@ -83,3 +83,29 @@ TEST(Desktop, ColourColumnOnlyInMode3) {
   EXPECT_EQ(screenColours.helpFrame, 0x07);
   EXPECT_EQ(screenColours.errorText, 0x70);
 }
+
+// With the window stack full, every message window returns at once: it reads no key, writes
+// nothing and leaves the ten windows of its callers open.
+TEST(MessageWindows, FullWindowStackShowsNothing) {
+  Desktop d;
+  for (int i = 0; i < kMaxWindows; ++i)
+    ASSERT_EQ(openWindow(static_cast<int16_t>(30 + i), static_cast<int16_t>(3 + i), static_cast<int16_t>(40 + i),
+                         static_cast<int16_t>(8 + i), 0x17, 0x1E, " X ", 2),
+              1);
+  const std::string before = screenDump();
+  const TextWindow* top = topWindow();
+  d.host.addKeys({charKey(27), charKey(27), charKey(27), charKey(27)});
+  showError("Ingen filer funnet");
+  showHelp();
+  showFunctionList();
+  showAbout();
+  EXPECT_EQ(d.host.keysLeft(), 4);
+  EXPECT_EQ(openWindowCount(), kMaxWindows);
+  EXPECT_EQ(topWindow(), top);
+  EXPECT_EQ(screenDump(), before);
+  // The busy flags are not left set: with room again, help opens and waits for its key.
+  closeWindow();
+  showHelp();
+  EXPECT_EQ(d.host.keysLeft(), 3);
+  EXPECT_EQ(openWindowCount(), kMaxWindows - 1);
+}
