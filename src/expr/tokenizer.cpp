@@ -45,6 +45,7 @@ CompileStatus tokenizeExpression(const char* text, char* output) {
   }
   CompileStatus status = CompileOk;
   int depth = 0;
+  bool digitsAfterVariable = false;
   const char* p = text;
   for (;;) {
     p = skipBlanks(p);
@@ -69,7 +70,9 @@ CompileStatus tokenizeExpression(const char* text, char* output) {
           *out++ = 'v';
           // Digits after a variable would run into its index in the intermediate text («x2»
           // would read as variable 232, «c5» as z), so such a text is refused as malformed.
-          if (isDigit(*p)) status = ExpressionError;
+          // That is an error of form: the scan goes on, and any error of its own it still
+          // finds in the text («x2%», «(x2») is the one reported.
+          if (isDigit(*p)) digitsAfterVariable = true;
         }
         out = writeIndex(out, name[0] - 'A');
       } else {
@@ -101,5 +104,6 @@ CompileStatus tokenizeExpression(const char* text, char* output) {
   }
   *out = '\0';
   if (status == CompileOk && depth != 0) status = UnbalancedParentheses;
+  if (status == CompileOk && digitsAfterVariable) status = ExpressionError;
   return status;
 }

@@ -95,6 +95,8 @@ TEST(CompileFunction, WhatAFailureLeaves) {
   EXPECT_EQ(evaluateAt('f', 2).value, 3);
   EXPECT_EQ(compileAs('f', "x)"), UnbalancedParentheses);
   EXPECT_EQ(evaluateAt('f', 2).value, 3);
+  EXPECT_EQ(compileAs('f', "x2"), ExpressionError);  // refused by the first pass
+  EXPECT_EQ(evaluateAt('f', 2).value, 3);
 
   EXPECT_EQ(compileAs('f', "x+"), ExpressionError);
   EXPECT_EQ(compiledForm(letter('f')).first, nullptr);

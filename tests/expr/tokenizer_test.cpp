@@ -70,6 +70,14 @@ TEST(Tokenizer, IntermediateTextAndStatus) {
       {"x 2", 7, nullptr},
       {"a1+1", 7, nullptr},
       {"2*c5", 7, nullptr},
+      // ...but as an error of form: every error the scan finds itself, later in the text or at
+      // its end, comes first.
+      {"x2%3", 4, nullptr},
+      {"(x2", 3, nullptr},
+      {"x2)", 3, nullptr},
+      {"x2+sin", 5, nullptr},
+      {"x2+qq(x)", 2, nullptr},
+      {"x 2,5", 4, nullptr},
       {"x.5", 0, "v23.5"},  // a point cannot join an index; the parser stops before it
   };
   for (const TokenCase& c : cases) {
