@@ -327,6 +327,7 @@ TEST(TerminalE2E, EveryWayOutRestoresTheTerminal) {
       {"stop with 255", "x", 0, 255},
       {"crash", "s", 0, 128 + SIGSEGV},
       {"abort", "a", 0, 128 + SIGABRT},
+      {"stack overflow", "o", 0, 128 + SIGSEGV},
       {"SIGTERM", "", SIGTERM, 128 + SIGTERM},
       {"SIGHUP", "", SIGHUP, 128 + SIGHUP},
       {"SIGINT", "", SIGINT, 128 + SIGINT},

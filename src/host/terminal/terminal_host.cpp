@@ -109,12 +109,25 @@ void onStop(int) {
   errno = saved_errno;
 }
 
-void installHandler(int sig, void (*handler)(int)) {
+// `on_own_stack`: run on the alternate signal stack, so that a crash from a stack overflow, which
+// leaves no room on the program's stack, still gives the terminal back.
+void installHandler(int sig, void (*handler)(int), bool on_own_stack = false) {
   struct sigaction sa = {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
+  sa.sa_flags = SA_RESTART | (on_own_stack ? SA_ONSTACK : 0);
   sigaction(sig, &sa, nullptr);
+}
+
+// The alternate signal stack for the crash handlers; static, so it exists before any crash.
+alignas(16) char g_signal_stack[64 * 1024];
+
+void installSignalStack() {
+  stack_t ss = {};
+  ss.ss_sp = g_signal_stack;
+  ss.ss_size = sizeof g_signal_stack;
+  ss.ss_flags = 0;
+  sigaltstack(&ss, nullptr);
 }
 
 void restoreAtExit() { leaveModes(); }
@@ -171,7 +184,8 @@ bool TerminalHost::start(int in_fd, int out_fd) {
   g_term.raw.c_cc[VTIME] = 0;
 
   for (const int sig : kEndSignals) installHandler(sig, onFatalSignal);
-  for (const int sig : kCrashSignals) installHandler(sig, onFatalSignal);
+  installSignalStack();
+  for (const int sig : kCrashSignals) installHandler(sig, onFatalSignal, true);
   installHandler(SIGWINCH, onResize);
   installHandler(SIGCONT, onResize);
   installHandler(SIGTSTP, onStop);

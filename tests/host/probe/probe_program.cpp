@@ -1,6 +1,7 @@
 // A stand-in for the program, linked with the real `kurvana` entry and terminal host for the
 // end-to-end tests: it paints a fixed screen (glyphs, colours, blink, the corner cell), shows the
-// key words it receives, and offers a key for each way out and each host service.
+// key words it receives, and offers a key for each way out (a stack overflow among them) and each
+// host service.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,16 @@ void showGraphics() {
   ++g.generation;
 }
 
+// Recursion without end in practice (the limit is far beyond any stack): a crash by stack overflow.
+volatile long g_depth_limit = 1L << 40;
+
+long deepen(long depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  if (depth >= g_depth_limit) return frame[0];
+  return deepen(depth + 1) + frame[0];
+}
+
 }  // namespace
 
 int kurvanaMain() {
@@ -88,6 +99,7 @@ int kurvanaMain() {
         dosExit(255);
       case 's': std::raise(SIGSEGV); break;
       case 'a': std::abort();
+      case 'o': std::printf("%ld", deepen(0)); break;
       case 'g': showGraphics(); continue;
       case 't': biosSetVideoMode(3); break;
       case 'p':
