@@ -137,9 +137,10 @@ bool formsAgree(const Case& c) {
   return true;
 }
 
+// Time per evaluation, in seconds (shown with its prefix, such as "3.7ns").
 void report(benchmark::State& state) {
-  state.counters["ns_per_eval"] =
-      benchmark::Counter(kSamples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_eval"] =
+      benchmark::Counter(kSamples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void benchNative(benchmark::State& state, const Case& c) {
