@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "dialogs/messages.h"
 #include "dialogs/screen_colours.h"
@@ -11,6 +13,7 @@
 #include "platform/cp865.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
+#include "tui/keyboard.h"
 #include "tui/window.h"
 
 namespace {
@@ -108,4 +111,160 @@ TEST(MessageWindows, FullWindowStackShowsNothing) {
   showHelp();
   EXPECT_EQ(d.host.keysLeft(), 3);
   EXPECT_EQ(openWindowCount(), kMaxWindows - 1);
+}
+
+namespace {
+
+// One line of a message window: where it stands, what it says, and which of the window's colours
+// it takes (heading in the frame colour, text, or the blinking prompt).
+enum class Ink { Heading, Text, Prompt };
+struct WindowLine {
+  int row;
+  int column;  // of the first character
+  const char* text;
+  Ink ink;
+};
+struct WindowCase {
+  const char* id;
+  void (*show)();
+  int left, right, bottom;  // inner columns and last inner row; the first is row 5
+  std::vector<WindowLine> lines;  // every other inner row is blank
+};
+
+// Screen lines of the help and function-list windows, as code page 865 bytes.
+const std::vector<WindowCase>& windowCases() {
+  static const std::vector<WindowCase> cases = {
+      {"help", showHelp, 9, 70, 20,
+       {{6, 22, "Tastekoder som gjelder på tekstskjerm"_cp, Ink::Heading},
+        {7, 17, "ESC - Avbryt handling (utelate evt. endringer)", Ink::Text},
+        {8, 17, "F2  - Lagre funksjoner a(x) - z(x)", Ink::Text},
+        {9, 17, "F3  - Vis standardfunksjoner", Ink::Text},
+        {10, 17, "F4  - Velg funksjoner som skal vises", Ink::Text},
+        {11, 17, "F5  - Velg hovedfunksjon", Ink::Text},
+        {13, 21, "Tastekoder som gjelder på grafikkskjerm"_cp, Ink::Heading},
+        {14, 19, "ESC/Return - Til tekstskjerm", Ink::Text},
+        {15, 19, "\x1b/\x1a        - Flytt koordinatmarkør"_cp, Ink::Text},
+        {16, 19, "D          - Dump skjermbildet til skriver", Ink::Text},
+        {17, 32, "(IBM Graphics-kompatibel)", Ink::Text},
+        {19, 34, "Trykk en tast", Ink::Prompt}}},
+      {"function_list", showFunctionList, 11, 69, 19,
+       {{6, 18, "+ addisjon               - subtraksjon", Ink::Text},
+        {7, 18, "* multiplikasjon         ^ potens", Ink::Text},
+        {8, 18, "/ divisjon               % modulo (rest)", Ink::Text},
+        {10, 18, "SIN()  sinus             COS()  cosinus", Ink::Text},
+        {11, 18, "TAN()  tangens           ASIN() arcsinus", Ink::Text},
+        {12, 18, "ACOS() arccosinus        ATAN() arctangens", Ink::Text},
+        {14, 18, "SQRT() kvadratrot        ABS() absoluttverdi", Ink::Text},
+        {15, 18, "EXP()  e^X               LN()  ln X", Ink::Text},
+        {16, 43, "LOG() log X", Ink::Text},
+        {18, 34, "Trykk en tast", Ink::Prompt}}},
+  };
+  return cases;
+}
+
+struct WindowScreen {
+  const char* id;
+  Adapter adapter;
+  uint16_t mode;
+  uint8_t heading, text, prompt;
+};
+const WindowScreen kWindowScreens[] = {{"colour", Adapter::Vga, 3, 0x5E, 0x5F, 0xDF},
+                                       {"mono", Adapter::Hercules, 7, 0x07, 0x0F, 0x8F}};
+
+class HotKeyWindowTexts : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+}  // namespace
+
+// Help and function list: every inner row holds exactly its line at its column in its colour, on
+// the colour screen and on the monochrome one; any key closes the window and restores the desktop.
+TEST_P(HotKeyWindowTexts, EveryRowInItsColour) {
+  const WindowScreen& s = kWindowScreens[std::get<0>(GetParam())];
+  const WindowCase& c = windowCases()[static_cast<std::size_t>(std::get<1>(GetParam()))];
+  Desktop d(s.adapter, s.mode);
+  const std::string before = screenDump();
+  d.host.setKeyWaitCheck([&] {
+    for (int row = 5; row <= c.bottom; ++row) {
+      std::string expected(static_cast<std::size_t>(c.right - c.left + 1), ' ');
+      for (const WindowLine& l : c.lines)
+        if (l.row == row) expected.replace(static_cast<std::size_t>(l.column - c.left), std::strlen(l.text), l.text);
+      EXPECT_EQ(cp865::toUtf8(screenRow(row).substr(static_cast<std::size_t>(c.left - 1), expected.size())),
+                cp865::toUtf8(expected))
+          << "row " << row;
+    }
+    for (const WindowLine& l : c.lines) {
+      const uint8_t ink = l.ink == Ink::Heading ? s.heading : l.ink == Ink::Text ? s.text : s.prompt;
+      EXPECT_EQ(screenAttr(l.column, l.row), ink) << "row " << l.row;
+    }
+  });
+  d.host.addKey(charKey('x'));
+  c.show();
+  EXPECT_EQ(d.host.keyWaits(), 1);
+  EXPECT_EQ(screenDump(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HotKeyWindowTexts, ::testing::Combine(::testing::Range(0, 2), ::testing::Range(0, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                           return std::string(windowCases()[static_cast<std::size_t>(std::get<1>(info.param))].id) +
+                                  "_" + kWindowScreens[std::get<0>(info.param)].id;
+                         });
+
+// The about window: name and version as its heading, the description in text colour, the prompt
+// blinking; the project lines between them are not pinned down here.
+TEST(MessageWindows, AboutWindowTexts) {
+  Desktop d;
+  d.host.setKeyWaitCheck([] {
+    EXPECT_EQ(screenChar(12, 5), 0xC9);
+    EXPECT_EQ(screenChar(68, 20), 0xBC);
+    EXPECT_EQ(screenRow(5).substr(12, 55), std::string(55, '\xCD'));  // untitled
+    EXPECT_EQ(screenRow(7).substr(12, 55), std::string(21, ' ') + "KURVANA v2.11" + std::string(21, ' '));
+    EXPECT_EQ(screenAttr(34, 7), 0x5E);
+    EXPECT_EQ(screenRow(9).substr(12, 55), "    Program for grafisk fremstilling av funksjoner.    ");
+    EXPECT_EQ(screenAttr(17, 9), 0x5F);
+    EXPECT_EQ(screenRow(18).substr(12, 55), std::string(21, ' ') + "Trykk en tast" + std::string(21, ' '));
+    EXPECT_EQ(screenAttr(34, 18), 0xDF);
+    EXPECT_EQ(screenRow(19).substr(12, 55), std::string(55, ' '));
+  });
+  d.host.addKey(charKey(27));
+  showAbout();
+  EXPECT_EQ(d.host.keyWaits(), 1);
+}
+
+// Hot keys inside the message windows: help opens over the error window, which stays open until
+// its Esc; F1 over the function list closes help and then the list; F3 inside the list opens no
+// second list.
+TEST(MessageWindows, HotKeysNestOverMessageWindows) {
+  setHotKey(1, showHelp);
+  setHotKey(3, showFunctionList);
+  {
+    Desktop d;
+    std::vector<std::string> screens;
+    d.host.setKeyWaitCheck([&] { screens.push_back(screenDump()); });
+    d.host.addKeys({functionKey(1), charKey(13), charKey(27)});
+    showError("Ingen filer funnet");
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_NE(screens[1].find("═ HJELP ═"), std::string::npos);
+    EXPECT_NE(screens[1].find("═ FEIL ═"), std::string::npos);  // the top of the error window shows
+    EXPECT_EQ(screens[2], screens[0]);                        // help closed, error window still open
+    EXPECT_EQ(openWindowCount(), 0);
+  }
+  {
+    Desktop d;
+    const std::string before = screenDump();
+    std::vector<std::string> screens;
+    d.host.setKeyWaitCheck([&] { screens.push_back(screenDump()); });
+    d.host.addKeys({functionKey(1), charKey(' ')});
+    showFunctionList();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_NE(screens[1].find("═ HJELP ═"), std::string::npos);
+    EXPECT_EQ(screenDump(), before);
+  }
+  {
+    Desktop d;
+    const std::string before = screenDump();
+    d.host.addKeys({functionKey(3)});
+    showFunctionList();
+    EXPECT_EQ(d.host.keyWaits(), 1);
+    EXPECT_EQ(openWindowCount(), 0);
+    EXPECT_EQ(screenDump(), before);
+  }
 }
