@@ -120,9 +120,11 @@ void biosSetVideoMode(uint8_t mode) {
   else
     setBiosWord(kBiosCursorShape, 0x0607);
   if (!keep) {
-    // The ROM clears the whole buffer of the mode: 32 KiB at B800h, 4 KiB at B000h.
+    // The ROM clears the whole buffer of the mode: 32 KiB at B800h; at B000h the 4 KiB of a
+    // monochrome card, but the EGA's 32 KiB window there, so that the 43 rows the 8x8 character set
+    // gives later (6880 bytes) are blank too.
     const uint32_t base = mode == 7 ? 0xB0000 : 0xB8000;
-    const uint32_t size = mode == 7 ? 0x1000 : 0x8000;
+    const uint32_t size = mode == 7 && !p.ega_info ? 0x1000 : 0x8000;
     for (uint32_t a = 0; a < size; a += 2) pokeTextWord(base + a, 0x0720);
   }
   graphicsScreen().active = false;

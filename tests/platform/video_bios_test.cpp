@@ -41,6 +41,37 @@ TEST(VideoBios, StartModesSetTheDataArea) {
   }
 }
 
+// A mode set blanks every cell the mode can show, also the rows the 8x8 character set adds after
+// it, whatever text memory held before.
+TEST(VideoBios, ModeSetBlanksEveryRowOfTheScreen) {
+  struct Case {
+    const char* id;
+    Adapter adapter;
+    uint8_t mode;
+    bool load_8x8;
+    int columns, rows;
+  };
+  const Case cases[] = {
+      {"vga 3x50", Adapter::Vga, 3, true, 80, 50},
+      {"vga 1x50", Adapter::Vga, 1, true, 40, 50},
+      {"ega 3x43", Adapter::Ega, 3, true, 80, 43},
+      {"egamono 7x43", Adapter::EgaMono, 7, true, 80, 43},
+      {"herc 7", Adapter::Hercules, 7, false, 80, 25},
+  };
+  HeadlessHost headless;
+  for (const Case& c : cases) {
+    machineReset(MachineConfig{c.adapter, c.mode});
+    for (uint32_t a = 0; a < kTextMemorySize; ++a) textMemory()[a] = static_cast<uint8_t>(a * 7 + 1);
+    biosSetVideoMode(c.mode);
+    if (c.load_8x8) biosLoad8x8CharSet();
+    ASSERT_EQ(biosByte(kBiosRows) + 1, c.rows) << c.id;
+    int dirty = 0;
+    for (int cell = 0; cell < c.columns * c.rows; ++cell)
+      if (peekTextWord(activePageLinear() + static_cast<uint32_t>(cell) * 2u) != 0x0720) ++dirty;
+    EXPECT_EQ(dirty, 0) << c.id;
+  }
+}
+
 // The EGA and VGA services answer only on the adapters that have them.
 TEST(VideoBios, InformationServicesFollowTheAdapter) {
   HeadlessHost headless;
