@@ -116,9 +116,24 @@ GraphState gfx;
 
 void fail(int16_t code) { gfx.result = code; }
 
+// The framebuffer still is the one the library set up. A machine power-on (machineReset) empties
+// it under an initialised library; the library then counts as closed, as it is after power-on,
+// instead of drawing into a screen that no longer has the mode's pixels.
+bool screenIsOurs() {
+  if (!gfx.initialised) return false;
+  const GraphicsScreen& s = graphicsScreen();
+  if (gfx.mode != nullptr && s.width_px == gfx.mode->width_px && s.height_px == gfx.mode->height_px &&
+      s.pixels.size() == static_cast<size_t>(s.width_px) * static_cast<size_t>(s.height_px))
+    return true;
+  gfx.initialised = false;
+  gfx.shown = false;
+  gfx.mode = nullptr;
+  return false;
+}
+
 // Operations that need an initialised library call this first.
 bool ready() {
-  if (gfx.initialised) return true;
+  if (screenIsOurs()) return true;
   fail(GraphNotInitialised);
   return false;
 }
@@ -435,7 +450,7 @@ void restorecrtmode() {
 void closegraph() {
   // Without a graphics system there is nothing to release; the program's error stop calls this
   // even when detection failed before initgraph.
-  if (!gfx.initialised) return;
+  if (!screenIsOurs()) return;
   if (gfx.shown) restorecrtmode();
   gfx.initialised = false;
 }
@@ -452,8 +467,8 @@ void graphdefaults() {
   gfx.size = 1;
 }
 
-int getmaxx() { return gfx.initialised ? graphicsScreen().width_px - 1 : 0; }
-int getmaxy() { return gfx.initialised ? graphicsScreen().height_px - 1 : 0; }
+int getmaxx() { return screenIsOurs() ? graphicsScreen().width_px - 1 : 0; }
+int getmaxy() { return screenIsOurs() ? graphicsScreen().height_px - 1 : 0; }
 
 // ---- drawing ---------------------------------------------------------------------------------------
 

@@ -329,3 +329,34 @@ TEST(GraphicsModes, MissingFontDataFailsInitgraph) {
   EXPECT_EQ(std::string(grapherrormsg(GraphFontDataMissing)),
             "Cannot load the 8x8 font " + junk + ": not a PSF console font");
 }
+
+// A machine power-on under an initialised library leaves it closed, as after power-on: drawing is
+// refused instead of reaching into the emptied framebuffer, and initgraph works again without new
+// registrations.
+TEST(GraphicsModes, MachineResetClosesTheLibrary) {
+  startGraphics(Adapter::Vga);
+  setviewport(10, 10, 100, 100, 1);
+  powerOn(Adapter::Cga);
+  putpixel(5, 5, 15);
+  bar(0, 0, 639, 479);
+  line(0, 0, 639, 479);
+  outtextxy(0, 0, "A");
+  EXPECT_EQ(getpixel(5, 5), 0);
+  EXPECT_EQ(getmaxx(), 0);
+  EXPECT_EQ(graphresult(), GraphNotInitialised);
+  EXPECT_TRUE(graphicsScreen().pixels.empty());
+  closegraph();
+  EXPECT_EQ(graphresult(), GraphOk);
+  EXPECT_EQ(biosByte(kBiosVideoMode), 3);
+
+  int16_t driver = DriverDetect;
+  int16_t mode = 0;
+  initgraph(&driver, &mode, "");
+  ASSERT_EQ(graphresult(), GraphOk);
+  EXPECT_EQ(driver, DriverCga);
+  EXPECT_EQ(getmaxy(), 199);
+  putpixel(5, 5, 15);  // full-screen viewport again
+  EXPECT_EQ(pixelAt(5, 5), 15);
+  restorecrtmode();
+  EXPECT_EQ(biosByte(kBiosVideoMode), 3);
+}
