@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "functions/function_table.h"
 #include "host/headless/headless_host.h"
 #include "platform/cp865.h"
 #include "platform/machine.h"
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"letter_g_runs_graph", {charKey('g')}, 1},
         MenuCase{"capital_O_runs_setup", {charKey('O')}, 5},
         MenuCase{"return_runs_selected", {scanKey(kScanDown), scanKey(kScanDown), kReturn}, 2},
-        MenuCase{"unbound_f6", {functionKey(6)}, 0}),
+        MenuCase{"unbound_f6", {functionKey(6)}, 0},
+        MenuCase{"bound_f2_matches_no_entry", {scanKey(kScanDown), functionKey(2)}, 1}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.id); });
 
 // F1 over the about window opens help; the key that closes help closes only help, and the F1 code
@@ -180,7 +182,8 @@ class ExitPaths : public ::testing::TestWithParam<ExitCase> {};
 }  // namespace
 
 // "AVSLUTTE" ends with 0 and gives back the start-up text mode, cleared in light grey, cursor shown;
-// 40-column and 43/50-line starts run in 80x25; mode 7 uses the monochrome colours.
+// 40-column and 43/50-line starts run in 80x25; mode 7 uses the monochrome colours; the set-up
+// holds the detected driver and mode. One case per adapter the program accepts.
 TEST_P(ExitPaths, NormalEndRestoresStartMode) {
   const ExitCase& c = GetParam();
   ProgramRun p(c.adapter, c.start_mode);
@@ -191,6 +194,8 @@ TEST_P(ExitPaths, NormalEndRestoresStartMode) {
     EXPECT_EQ(biosByte(kBiosVideoMode), c.running_mode);
     EXPECT_EQ(biosWord(kBiosPageSize), 4096);
     EXPECT_EQ(screenAttr(5, 5), c.menu_frame_attr);
+    EXPECT_EQ(standardSetup.graphDriver, adapterProfile(c.adapter).driver);  // as detected
+    EXPECT_EQ(standardSetup.graphMode, adapterProfile(c.adapter).best_mode);
     ++checked;
   });
   p.host.addKeys({charKey(' '), charKey('a')});
@@ -212,7 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"ega_43_lines", Adapter::Ega, 0x103, 80, 3, 80, 42, 0x1F},
                       ExitCase{"cga_grey_40", Adapter::Cga, 0, 80, 2, 40, 24, 0x07},
                       ExitCase{"hercules_mono", Adapter::Hercules, 7, 80, 7, 80, 24, 0x07},
-                      ExitCase{"ega_mono", Adapter::EgaMono, 7, 80, 7, 80, 24, 0x07}),
+                      ExitCase{"ega_mono", Adapter::EgaMono, 7, 80, 7, 80, 24, 0x07},
+                      ExitCase{"ega_mono_43_lines", Adapter::EgaMono, 0x107, 80, 7, 80, 42, 0x07},
+                      ExitCase{"ega64_mode3", Adapter::Ega64, 3, 80, 3, 80, 24, 0x1F},
+                      ExitCase{"mcga_40_columns", Adapter::Mcga, 1, 80, 3, 40, 24, 0x1F},
+                      ExitCase{"vga_40_columns_50_lines", Adapter::Vga, 0x101, 80, 3, 40, 49, 0x1F}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.id); });
 
 namespace {
