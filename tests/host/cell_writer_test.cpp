@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/terminal/cell_writer.h"
 #include "host/terminal/screen_render.h"
@@ -214,4 +215,24 @@ TEST(CaptureTextScreen, ReadsTheMachine) {
   EXPECT_EQ(mono.cursor_column, 2);
   setBiosWord(kBiosCursorShape, 0x2B0C);
   EXPECT_FALSE(captureTextScreen().cursor_on);
+}
+
+// The small-terminal notice fits the terminal: broken at blanks into lines no wider than it, as
+// many lines as it has rows, so the sizes it names are never cut off or piled into the last column.
+TEST(SmallTerminalNotice, FitsTheTerminal) {
+  struct NoticeCase {
+    int columns, rows;
+    std::vector<std::string> lines;
+  };
+  const NoticeCase cases[] = {
+      {70, 20, {"KURVANA needs a terminal of at least 80x25 characters; this one has", "70x20. Enlarge it to go on."}},
+      {40, 10, {"KURVANA needs a terminal of at least", "80x25 characters; this one has 40x10.", "Enlarge it to go on."}},
+      {12, 2, {"KURVANA", "needs a"}},
+      {5, 3, {"KURVA", "needs", "a"}},
+  };
+  for (const NoticeCase& c : cases) {
+    std::string expected = "\x1b[0m\x1b[2J\x1b[?25l";
+    for (std::size_t i = 0; i < c.lines.size(); ++i) expected += "\x1b[" + std::to_string(i + 1) + ";1H" + c.lines[i];
+    EXPECT_EQ(smallTerminalNotice(80, 25, c.columns, c.rows), expected) << c.columns << "x" << c.rows;
+  }
 }

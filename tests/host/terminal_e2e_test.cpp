@@ -252,6 +252,8 @@ TEST(TerminalE2E, TooSmallTerminalShowsNoticeUntilResized) {
   ASSERT_TRUE(s.waitFor("PROBE"));
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 70 -y 20");
   EXPECT_TRUE(s.waitFor("needs a terminal of at least 80x25")) << s.screen();
+  s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 40 -y 10");
+  EXPECT_TRUE(s.waitFor("80x25 characters; this one has 40x10.")) << s.screen();
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 80 -y 25");
   EXPECT_TRUE(s.waitFor("PROBE mode=3")) << s.screen();
   EXPECT_EQ(line(s.screen(), 24).back(), '#');

@@ -38,6 +38,11 @@ Frame textFrame(const TextScreen& screen, bool blink_on);
 // monitor, each cell two stacked pixels (the upper-half block); the rest in `border_rgb`.
 Frame graphicsFrame(const GraphicsScreen& screen, uint32_t border_rgb, int columns, int rows);
 
+// The notice shown instead of the PC screen while the terminal is smaller than `need_columns` x
+// `need_rows`: the bytes that clear the terminal, hide the cursor and write the text broken at
+// blanks into lines that fit the terminal's `columns`, as many as its `rows` hold.
+std::string smallTerminalNotice(int need_columns, int need_rows, int columns, int rows);
+
 // What stays visible after the program ends: the screen's text down to its last non-blank row,
 // trailing blanks cut, one line per row, as UTF-8. Empty when the screen is blank.
 std::string leftoverText(const TextScreen& screen);

@@ -310,10 +310,7 @@ void TerminalHost::refresh() {
   }
   if (term_columns_ < need_columns || term_rows_ < need_rows) {
     if (!notice_shown_) {
-      const std::string notice = "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1HKURVANA needs a terminal of at least " +
-                                 std::to_string(need_columns) + "x" + std::to_string(need_rows) +
-                                 " characters;\x1b[2;1Hthis one has " + std::to_string(term_columns_) + "x" +
-                                 std::to_string(term_rows_) + ". Enlarge it to go on.";
+      const std::string notice = smallTerminalNotice(need_columns, need_rows, term_columns_, term_rows_);
       writeRaw(g_term.out_fd, notice.data(), notice.size());
       notice_shown_ = true;
       shown_ = Frame{};
