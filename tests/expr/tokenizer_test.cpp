@@ -59,6 +59,9 @@ TEST(Tokenizer, IntermediateTextAndStatus) {
       {")(x", 3, nullptr},
       {"((x)", 3, nullptr},
       {"(xy", 5, nullptr},
+      {"xy)", 3, nullptr},   // the ")" after the name is still classified, and 3 replaces 5
+      {"sin)", 3, nullptr},
+      {"qq(x", 2, nullptr},  // the scan stopped: no test for the open "("
       {name19, 5, nullptr},
       {name19 + "(x)", 2, nullptr},
       {name20, 1, nullptr},
