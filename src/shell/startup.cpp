@@ -32,7 +32,8 @@ bool driverSupported(int driver) {
   }
 }
 
-// F2 runs the save dialog; it ignores its own key only through the dialog's own checks.
+// F2 runs the save dialog. Unlike the other hot keys it keeps no busy flag: pressed inside the
+// save dialog's own key read, it opens the dialog again on top.
 void saveHotKey() { saveFunctionsDialog(); }
 
 }  // namespace
