@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,6 +20,7 @@ constexpr size_t kMaxFileBytes = 1 << 20;  // a console font is a few KiB; anyth
 
 struct FontState {
   bool loaded = false;
+  std::string path;  // empty: kDefaultPath
   std::array<uint8_t, kGlyphBytes * kGlyphCount> glyphs = {};
   char error[512] = {};
 };
@@ -93,8 +94,16 @@ long glyphOffset(const std::vector<uint8_t>& d, const char** why) {
 }  // namespace
 
 const char* font8x8Path() {
-  const char* env = std::getenv("KURVANA_FONT_8X8");
-  return (env != nullptr && env[0] != '\0') ? env : kDefaultPath;
+  const FontState& s = fontState();
+  return s.path.empty() ? kDefaultPath : s.path.c_str();
+}
+
+void setFont8x8Path(const char* path) {
+  FontState& s = fontState();
+  const std::string wanted = path != nullptr ? path : "";
+  if (wanted == s.path) return;
+  s.path = wanted;
+  s.loaded = false;
 }
 
 const uint8_t* font8x8Glyphs() {

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
-// Where the font is looked for: the environment variable KURVANA_FONT_8X8 when set (tests point
-// it elsewhere), otherwise the console-data location.
+// Where the font is looked for: the console-data location unless setFont8x8Path chose another
+// file. The program reads no environment variable for it; tests and hosts set it explicitly.
 const char* font8x8Path();
+// Chooses the font file (nullptr or "" for the console-data location). A different file is read
+// on the next font8x8Glyphs call; a pointer handed out before stays valid, and a successful load
+// overwrites its glyphs in place.
+void setFont8x8Path(const char* path);
 
 // The 256 glyphs, 8 bytes each, top row first, bit 7 the leftmost pixel; nullptr when the file
 // cannot be read or is not an 8x8 PSF font (font8x8Error then says why). Loaded once; a failed

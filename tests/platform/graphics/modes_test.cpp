@@ -7,6 +7,7 @@
 #include <string>
 
 #include "graphics_test_support.h"
+#include "platform/graphics/font_8x8.h"
 #include "platform/video_bios.h"
 
 namespace {
@@ -306,10 +307,11 @@ TEST(GraphicsModes, CallsBeforeInitgraphAreRefused) {
   EXPECT_EQ(graphresult(), GraphOk);
 }
 
-// Without the console font's data initgraph fails with a message that names the file and why.
+// Without the console font's data initgraph fails with a message that names the file and why;
+// the file is chosen by the program alone.
 TEST(GraphicsModes, MissingFontDataFailsInitgraph) {
   const std::string missing = std::string(::testing::TempDir()) + "kurvana-no-such-font.psf.gz";
-  ASSERT_EQ(setenv("KURVANA_FONT_8X8", missing.c_str(), 1), 0);
+  setFont8x8Path(missing.c_str());
   powerOn(Adapter::Vga);
   registerAll();
   int16_t driver = DriverDetect;
@@ -322,12 +324,20 @@ TEST(GraphicsModes, MissingFontDataFailsInitgraph) {
 
   const std::string junk = std::string(::testing::TempDir()) + "kurvana-junk-font.psf";
   std::ofstream(junk) << "this is not a font";
-  ASSERT_EQ(setenv("KURVANA_FONT_8X8", junk.c_str(), 1), 0);
+  setFont8x8Path(junk.c_str());
   driver = DriverDetect;
   initgraph(&driver, &mode, "");
   EXPECT_EQ(graphresult(), GraphFontDataMissing);
   EXPECT_EQ(std::string(grapherrormsg(GraphFontDataMissing)),
             "Cannot load the 8x8 font " + junk + ": not a PSF console font");
+
+  // Back to the console-data file; no environment variable redirects the program to another one.
+  ASSERT_EQ(setenv("KURVANA_FONT_8X8", missing.c_str(), 1), 0);
+  setFont8x8Path(nullptr);
+  driver = DriverDetect;
+  initgraph(&driver, &mode, "");
+  EXPECT_EQ(graphresult(), GraphOk);
+  EXPECT_TRUE(graphicsScreen().active);
 }
 
 // A machine power-on under an initialised library leaves it closed, as after power-on: drawing is
