@@ -2,11 +2,14 @@
 // and blink as cells, and the graphics screen as half-block cells.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
 #include "host/terminal/screen_render.h"
+#include "platform/cp865.h"
 #include "platform/machine.h"
 
 namespace {
@@ -234,5 +237,40 @@ TEST(SmallTerminalNotice, FitsTheTerminal) {
     std::string expected = "\x1b[0m\x1b[2J\x1b[?25l";
     for (std::size_t i = 0; i < c.lines.size(); ++i) expected += "\x1b[" + std::to_string(i + 1) + ";1H" + c.lines[i];
     EXPECT_EQ(smallTerminalNotice(80, 25, c.columns, c.rows), expected) << c.columns << "x" << c.rows;
+  }
+}
+
+// Every code page 865 byte reaches the terminal as one printable character one column wide: no
+// control byte (which would move the terminal's cursor or start a sequence), and the letters and
+// signs the program's screens are made of as their own glyphs.
+TEST(CellWriter, EveryCodePageByteIsOnePrintableGlyph) {
+  const bool widths_known = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  for (int b = 0; b < 256; ++b) {
+    TextScreen before = screen(1, 1, 0x1F00);
+    TextScreen after = screen(1, 1, static_cast<uint16_t>(0x1E00 | b));  // new attribute: always sent
+    const std::string bytes = update(before, after);
+    const std::size_t m = bytes.find('m', bytes.find("\x1b[0;"));
+    ASSERT_NE(m, std::string::npos) << b;
+    const std::string glyph = bytes.substr(m + 1);
+    const cp865::Utf8Step u = cp865::decodeUtf8(glyph);
+    ASSERT_FALSE(u.invalid) << b;
+    EXPECT_EQ(u.length, glyph.size()) << "byte " << b << " sends more than one character";
+    const char32_t c = u.code_point;
+    EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << "byte " << b << " sends control " << uint32_t(c);
+    if (widths_known) {
+      EXPECT_EQ(wcwidth(static_cast<wchar_t>(c)), 1) << "byte " << b;
+    }
+  }
+  struct GlyphCase {
+    uint8_t byte;
+    const char* utf8;
+  };
+  const GlyphCase named[] = {{0xC9, "╔"}, {0xCD, "═"}, {0xBB, "╗"}, {0xBA, "║"}, {0xDA, "┌"}, {0xC4, "─"},
+                             {0xB0, "░"}, {0xB1, "▒"}, {0xB2, "▓"}, {0xDB, "█"}, {0x91, "æ"}, {0x9B, "ø"},
+                             {0x86, "å"}, {0x92, "Æ"}, {0x9D, "Ø"}, {0x8F, "Å"}, {0xFB, "√"}, {0xEE, "ε"},
+                             {0x18, "↑"}, {0x19, "↓"}, {0x1A, "→"}, {0x1B, "←"}, {0xAF, "¤"}, {0x00, " "}};
+  for (const GlyphCase& g : named) {
+    const std::string bytes = update(screen(1, 1, 0x1F00), screen(1, 1, static_cast<uint16_t>(0x1E00 | g.byte)));
+    EXPECT_EQ(bytes.substr(bytes.find('m', bytes.find("\x1b[0;")) + 1), g.utf8) << int(g.byte);
   }
 }
