@@ -355,7 +355,11 @@ const char* grapherrormsg(int16_t code) {
     case GraphFontMissing: return "Font not found (not registered)";
     case GraphInvalidFont: return "Unknown font number";
     case GraphFontDataMissing:
-      std::snprintf(gfx.message, sizeof gfx.message, "Cannot load the %s", font8x8Error());
+      // The reason names the file; without one (no load has failed) the file alone is named.
+      if (font8x8Error()[0] != '\0')
+        std::snprintf(gfx.message, sizeof gfx.message, "Cannot load the %s", font8x8Error());
+      else
+        std::snprintf(gfx.message, sizeof gfx.message, "Cannot load the 8x8 font %s", font8x8Path());
       return gfx.message;
     case GraphInvalidImage: return "Invalid driver or font image";
     case GraphInvalidTextStyle: return "Unsupported text direction";

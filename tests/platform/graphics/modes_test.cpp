@@ -312,6 +312,8 @@ TEST(GraphicsModes, CallsBeforeInitgraphAreRefused) {
 TEST(GraphicsModes, MissingFontDataFailsInitgraph) {
   const std::string missing = std::string(::testing::TempDir()) + "kurvana-no-such-font.psf.gz";
   setFont8x8Path(missing.c_str());
+  // Asked before any load has failed, the message still names the file.
+  EXPECT_EQ(std::string(grapherrormsg(GraphFontDataMissing)), "Cannot load the 8x8 font " + missing);
   powerOn(Adapter::Vga);
   registerAll();
   int16_t driver = DriverDetect;
