@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "graphics_test_support.h"
@@ -181,6 +182,55 @@ TEST(GraphicsModes, EveryModeHoldsEveryColour) {
     EXPECT_EQ(getpixel(-1, 0), 0);
     EXPECT_EQ(getpixel(c.width, 5), 0);
     EXPECT_EQ(graphresult(), GraphOk);
+  }
+}
+
+struct DriverModeCase {
+  Adapter adapter;
+  int16_t driver;
+  int16_t mode;
+  int width;
+  int height;
+  uint8_t bios_mode;
+  int colours;  // distinct rgb values the mode shows
+};
+
+// Every mode of every driver, chosen explicitly: its size and BIOS mode byte, how many colours it
+// shows, and every colour number read back by getpixel as it was put, in each corner.
+TEST(GraphicsModes, EveryModeOfEveryDriverReadsBackEveryColour) {
+  const DriverModeCase cases[] = {
+      {Adapter::Vga, DriverVga, ModeVgaLo, 640, 200, 0x0E, 16},
+      {Adapter::Vga, DriverVga, ModeVgaMed, 640, 350, 0x10, 16},
+      {Adapter::Vga, DriverVga, ModeVgaHi, 640, 480, 0x12, 16},
+      {Adapter::Ega, DriverEga, ModeEgaLo, 640, 200, 0x0E, 16},
+      {Adapter::Ega, DriverEga, ModeEgaHi, 640, 350, 0x10, 16},
+      {Adapter::Ega64, DriverEga64, ModeEga64Lo, 640, 200, 0x0E, 16},
+      {Adapter::Ega64, DriverEga64, ModeEga64Hi, 640, 350, 0x10, 4},
+      {Adapter::EgaMono, DriverEgaMono, ModeEgaMonoHi, 640, 350, 0x0F, 2},
+      {Adapter::Mcga, DriverMcga, ModeMcgaMed, 640, 200, 0x06, 2},
+      {Adapter::Mcga, DriverMcga, ModeMcgaHi, 640, 480, 0x11, 2},
+      {Adapter::Cga, DriverCga, ModeCgaHi, 640, 200, 0x06, 2},
+      {Adapter::Hercules, DriverHercMono, ModeHercMonoHi, 720, 348, 0x07, 2},
+  };
+  for (const DriverModeCase& c : cases) {
+    SCOPED_TRACE(std::string(adapterProfile(c.adapter).name) + " mode " + std::to_string(c.mode));
+    powerOn(c.adapter);
+    registerAll();
+    int16_t driver = c.driver;
+    int16_t mode = c.mode;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), GraphOk);
+    const GraphicsScreen& s = graphicsScreen();
+    EXPECT_EQ(getmaxx(), c.width - 1);
+    EXPECT_EQ(getmaxy(), c.height - 1);
+    EXPECT_EQ(biosByte(kBiosVideoMode), c.bios_mode);
+    EXPECT_EQ(std::set<uint32_t>(s.rgb.begin(), s.rgb.end()).size(), static_cast<size_t>(c.colours));
+    const int corners[][2] = {{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}};
+    for (int colour = 0; colour < 16; ++colour)
+      for (const auto& p : corners) {
+        putpixel(p[0], p[1], colour);
+        EXPECT_EQ(getpixel(p[0], p[1]), colour) << p[0] << "," << p[1];
+      }
   }
 }
 

@@ -94,8 +94,8 @@ TEST(GraphicsText, SmallFontDigitsPointAndMinusAreLegible) {
 }
 
 // What textwidth and textheight say is what is drawn: the ink of a unit number reaches from its
-// left edge to the end of its last digit, which leaves the digit advance's two blank columns (at
-// size 3) to the right, and from its top to textheight - 1.
+// left edge to the end of its last digit, which leaves the digit advance's blank column (one at
+// size 3, two at size 6) to the right, and from its top to textheight - 1.
 TEST(GraphicsText, SmallFontSizesMatchTheInk) {
   startGraphics(Adapter::Vga);
   const char* texts[] = {"-10.0", "0.5", "-3", "23.25", "-0.002", "9"};
