@@ -69,8 +69,8 @@ TEST(CellWriter, TrueColourAndIndexedColour) {
   for (int c = 0; c < 16; ++c) EXPECT_EQ(nearest256(pcPalette()[c]), expected[c]) << "colour " << c;
 }
 
-// The cursor: moved when it moves, hidden and shown as the BIOS cursor is, and put back after
-// cells were drawn elsewhere.
+// The cursor: moved when it moves, hidden and shown as the BIOS cursor is, put back after cells
+// were drawn elsewhere, and shaped as the BIOS cursor is.
 TEST(CellWriter, CursorHideShowAndMove) {
   TextScreen a = screen(4, 3);
   a.cursor_on = true;
@@ -90,6 +90,35 @@ TEST(CellWriter, CursorHideShowAndMove) {
   TextScreen drawn = moved;
   setCell(drawn, 3, 2, 'Z', 0x1F);
   EXPECT_EQ(update(moved, drawn), "\x1b[3;4H\x1b[0;38;2;255;255;255;48;2;0;0;170mZ\x1b[2;3H");
+
+  // Its shape follows the BIOS cursor's: set when it changes and with every full repaint, never
+  // when the host leaves the terminal's own shape alone.
+  TextScreen underline = moved;
+  underline.cursor_shape = CursorShape::Underline;
+  TextScreen block = underline;
+  block.cursor_shape = CursorShape::Block;
+  EXPECT_EQ(update(moved, underline), "\x1b[3 q");
+  EXPECT_EQ(update(underline, block), "\x1b[1 q");
+  EXPECT_EQ(update(block, block), "");
+  EXPECT_EQ(frameUpdate(Frame{}, textFrame(screen(1, 1), true), ColourDepth::TrueColour).find(" q"), std::string::npos);
+  const std::string repaint = frameUpdate(Frame{}, textFrame(underline, true), ColourDepth::TrueColour);
+  EXPECT_NE(repaint.find("\x1b[3 q"), std::string::npos) << repaint;
+  struct ShapeCase {
+    uint16_t shape;
+    bool monochrome;
+    CursorShape looks;
+  };
+  const ShapeCase shapes[] = {
+      {0x0607, false, CursorShape::Underline},  // the colour modes' cursor
+      {0x0507, false, CursorShape::Underline},
+      {0x0407, false, CursorShape::Block},      // half the cell
+      {0x0007, false, CursorShape::Block},      // full cell
+      {0x0B0C, true, CursorShape::Underline},   // mode 7's cursor
+      {0x000D, true, CursorShape::Block},
+      {0x0600, false, CursorShape::Block},      // an EGA's wrapped-round split cursor
+      {0x2607, false, CursorShape::Underline},  // the off bit is not part of the shape
+  };
+  for (const ShapeCase& c : shapes) EXPECT_EQ(cursorShapeOf(c.shape, c.monochrome), c.looks) << std::hex << c.shape;
 
   // The BIOS cursor's shape decides whether it shows.
   EXPECT_TRUE(biosCursorShown(0x0607, true));
@@ -216,6 +245,9 @@ TEST(CaptureTextScreen, ReadsTheMachine) {
   EXPECT_TRUE(mono.cursor_on);
   EXPECT_EQ(mono.cursor_row, 1);
   EXPECT_EQ(mono.cursor_column, 2);
+  EXPECT_EQ(mono.cursor_shape, CursorShape::Underline);
+  setBiosWord(kBiosCursorShape, 0x000D);
+  EXPECT_EQ(captureTextScreen().cursor_shape, CursorShape::Block);
   setBiosWord(kBiosCursorShape, 0x2B0C);
   EXPECT_FALSE(captureTextScreen().cursor_on);
 }

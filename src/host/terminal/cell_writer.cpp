@@ -124,6 +124,8 @@ std::string frameUpdate(const Frame& shown, const Frame& next, ColourDepth depth
     }
   }
 
+  if (next.cursor_shape != CursorShape::Default && (full || next.cursor_shape != shown.cursor_shape))
+    out += next.cursor_shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";  // blinking block / underline
   if (next.cursor_visible) {
     const bool moved = shown.cursor_column != next.cursor_column || shown.cursor_row != next.cursor_row;
     if (full || drew || moved || !shown.cursor_visible) moveTo(out, next.cursor_row, next.cursor_column);

@@ -12,6 +12,10 @@ enum class ColourDepth : uint8_t {
   TrueColour,  // 24-bit SGR colours, the PC's exactly
 };
 
+// The terminal cursor's shape. The PC's hardware cursor blinks, so both shapes blink; Default
+// leaves the terminal's own shape alone (for terminals that cannot change it).
+enum class CursorShape : uint8_t { Default, Underline, Block };
+
 struct TermCell {
   char32_t glyph = U' ';
   uint32_t fg_rgb = 0xAAAAAA;
@@ -27,11 +31,12 @@ struct Frame {
   bool cursor_visible = false;
   int cursor_column = 0;  // 0-based
   int cursor_row = 0;
+  CursorShape cursor_shape = CursorShape::Default;
   bool has_blink = false;  // some cell blinks: the host must redraw at the next blink phase
 };
 
 // The bytes that turn a terminal showing `shown` into one showing `next`: only changed cells,
-// cursor moves and the cursor's visibility. Nothing changed gives an empty string. A `shown` of
+// cursor moves, the cursor's shape and its visibility. Nothing changed gives an empty string. A `shown` of
 // another size (or none) repaints the whole terminal. The pen is set in full at the first cell
 // written, so the bytes do not depend on attributes left by anything else.
 std::string frameUpdate(const Frame& shown, const Frame& next, ColourDepth depth);

@@ -56,6 +56,7 @@ TextScreen captureTextScreen() {
   const bool vga_class = adapterProfile(machineAdapter()).vga_combination;
   s.cursor_on = biosCursorShown(biosWord(kBiosCursorShape), vga_class) && s.cursor_row < rows &&
                 s.cursor_column < columns;
+  s.cursor_shape = cursorShapeOf(biosWord(kBiosCursorShape), s.monochrome);
   return s;
 }
 
@@ -65,6 +66,14 @@ bool biosCursorShown(uint16_t shape, bool vga_class) {
   if ((start & 0x20) != 0) return false;
   if (vga_class && (start & 0x1F) > (end & 0x1F)) return false;
   return true;
+}
+
+CursorShape cursorShapeOf(uint16_t shape, bool monochrome) {
+  const int start = (shape >> 8) & 0x1F;
+  const int end = shape & 0x1F;
+  const int height = monochrome ? 14 : 8;
+  if (start > end) return CursorShape::Block;
+  return 2 * (end - start + 1) >= height ? CursorShape::Block : CursorShape::Underline;
 }
 
 Frame textFrame(const TextScreen& screen, bool blink_on) {
@@ -98,6 +107,7 @@ Frame textFrame(const TextScreen& screen, bool blink_on) {
   f.cursor_visible = screen.cursor_on;
   f.cursor_column = screen.cursor_column;
   f.cursor_row = screen.cursor_row;
+  f.cursor_shape = screen.cursor_shape;
   return f;
 }
 

@@ -19,6 +19,7 @@ struct TextScreen {
   std::vector<uint16_t> cells;  // rows * columns, character low byte, attribute high byte
   bool monochrome = false;      // BIOS mode 7: attributes shown as a monochrome display shows them
   bool cursor_on = false;       // the BIOS cursor is shown and lies on the screen
+  CursorShape cursor_shape = CursorShape::Default;
   int cursor_column = 0;        // 0-based
   int cursor_row = 0;
 };
@@ -30,6 +31,11 @@ TextScreen captureTextScreen();
 // the start line switches it off; a start line below the end line also hides it on VGA-class
 // adapters, while the older ones wrap it round into a visible split cursor.
 bool biosCursorShown(uint16_t shape, bool vga_class);
+
+// How a shown BIOS cursor shape looks: a block when it covers at least half of the character
+// cell (8 lines in the colour modes' cursor scale, 14 in mode 7) or wraps round into a split
+// cursor, an underline otherwise.
+CursorShape cursorShapeOf(uint16_t shape, bool monochrome);
 
 // The text screen as terminal cells; `blink_on` is the phase in which blinking text is visible.
 Frame textFrame(const TextScreen& screen, bool blink_on);

@@ -29,6 +29,8 @@ constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?7l\x1b[?2004l\x1b[?25l\x1b[0m\x
 // Back to the state a shell expects: attributes reset, cursor on, autowrap on, normal cursor and
 // keypad keys, no bracketed paste, the main screen.
 constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1049l";
+// The terminal's own cursor shape again, where we set ours.
+constexpr char kLeaveCursorShape[] = "\x1b[0 q";
 
 struct TerminalState {
   int in_fd = -1;
@@ -38,6 +40,7 @@ struct TerminalState {
   volatile sig_atomic_t active = 0;   // the terminal is in our modes
   volatile sig_atomic_t resized = 0;  // repaint in full at the next refresh
   int wake[2] = {-1, -1};             // self-pipe: signal handlers wake the poll() with it
+  bool cursor_shapes = false;         // the terminal takes cursor shape sequences
   bool handlers = false;
 };
 
@@ -62,6 +65,7 @@ void writeRaw(int fd, const char* data, std::size_t size) {
 void leaveModes() {
   if (g_term.active == 0) return;
   g_term.active = 0;
+  if (g_term.cursor_shapes) writeRaw(g_term.out_fd, kLeaveCursorShape, sizeof kLeaveCursorShape - 1);
   writeRaw(g_term.out_fd, kLeaveModes, sizeof kLeaveModes - 1);
   tcsetattr(g_term.in_fd, TCSADRAIN, &g_term.saved);
 }
@@ -145,6 +149,13 @@ ColourDepth depthFromEnvironment() {
   return ColourDepth::Indexed256;
 }
 
+// The Linux console reads the cursor shape sequence as one that sets the keyboard lights; every
+// other terminal either takes it or ignores it.
+bool cursorShapesFromEnvironment() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::strncmp(term, "linux", 5) != 0;
+}
+
 bool blinkOn(uint64_t now_ms) { return (now_ms / kBlinkHalfPeriodMs) % 2 == 0; }
 
 }  // namespace
@@ -179,6 +190,7 @@ bool TerminalHost::start(int in_fd, int out_fd) {
   g_term.out_fd = out_fd;
   g_term.saved = saved;
   g_term.raw = saved;
+  g_term.cursor_shapes = cursorShapesFromEnvironment();
   cfmakeraw(&g_term.raw);  // no echo, no line editing, no signals from keys: Ctrl-C is a byte
   g_term.raw.c_cc[VMIN] = 1;
   g_term.raw.c_cc[VTIME] = 0;
@@ -333,6 +345,7 @@ void TerminalHost::refresh() {
   } else {
     graphics_valid_ = false;
     next = textFrame(text, blinkOn(nowMs()));
+    if (!g_term.cursor_shapes) next.cursor_shape = CursorShape::Default;
   }
   const std::string bytes = frameUpdate(shown_, next, depth_);
   if (!bytes.empty()) writeRaw(g_term.out_fd, bytes.data(), bytes.size());
