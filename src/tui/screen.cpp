@@ -3,9 +3,9 @@
 // machine through the video BIOS and the BIOS data area.
 #include "tui/screen.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cp865.h"
 #include "platform/video_bios.h"
@@ -47,8 +47,9 @@ uint8_t reversed(uint8_t a, int16_t current, int16_t s, bool mono) {
 int16_t printCenteredText(bool newline, const char* format, va_list args) {
   if (format == nullptr) return 0;
   char buffer[kConsoleFormatMax + 1] = {};
-  const int produced = std::vsnprintf(buffer, sizeof buffer, format, args);
-  const int length = std::clamp(produced, 0, kConsoleFormatMax);
+  if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0) return 0;
+  // Centred and counted by what is printed: a NUL produced by "%c" ends the text there.
+  const int length = static_cast<int>(std::strlen(buffer));
   const ConsoleInfo i = info();
   const int width = i.windowRight - i.windowLeft + 1;
   const int x = width / 2 - length / 2 + 1;

@@ -52,8 +52,9 @@ uint8_t reverseAttr();
 // 07h when the current background is not black, 70h when it is.
 uint8_t inputFieldAttr();
 
-// printf-style text centred on the cursor's row of the current window; returns its length (at
-// most 399). A text wider than the window starts at the window's left column and wraps.
+// printf-style text centred on the cursor's row of the current window; returns the number of
+// characters printed (at most 399; a NUL from "%c" ends the text). A text wider than the window
+// starts at the window's left column and wraps.
 int16_t printCentered(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same, followed by carriage return and line feed.
 int16_t printCenteredLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

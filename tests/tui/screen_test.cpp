@@ -225,6 +225,13 @@ TEST(Screen, PrintCentered) {
   const std::string huge(1000, 'h');
   conGoto(1, 1);
   EXPECT_EQ(printCentered("%s", huge.c_str()), 399);
+
+  // A NUL from %c ends what is printed: "ab" is centred and counted, "xyz" never shows.
+  conClearWindow();
+  conGoto(1, 2);
+  EXPECT_EQ(printCentered("ab%cxyz", 0), 2);
+  EXPECT_EQ(screenText(21 + 19, 6, 5), "ab   ");
+  EXPECT_EQ(conWhereX(), 22);
 }
 
 // drawBox: single-line pieces in the current attribute, corners last.
