@@ -2,6 +2,13 @@
 // text operations the graph screen uses, and their error codes. It draws into graphicsScreen()
 // (platform/machine.h) and switches modes through the video BIOS; it owns no host code.
 // Coordinates are viewport-relative pixels, colours the PC colour numbers 0 to 15.
+//
+// Every mode stores the colour number drawn, so getpixel gives back exactly what was put, also on
+// modes that show fewer colours; only the mode's rgb table differs. Sixteen-colour modes show the
+// standard PC palette. Two-colour modes (EGA mono, MCGA, CGA, Hercules) show 0 as black and every
+// other number as white. The four-colour mode (EGA64 640x350) shows 0 as black, blue, green, cyan
+// and their light forms as light cyan, red, magenta, brown and their light forms as light magenta,
+// and the greys, yellow and white as white.
 #pragma once
 
 #include <cstdint>
@@ -126,7 +133,9 @@ void line(int x1, int y1, int x2, int y2);                 // both ends included
 void lineto(int x, int y);                                 // from the position, which moves to (x, y)
 void moveto(int x, int y);
 void putpixel(int x, int y, int colour);
-int getpixel(int x, int y);  // the colour number put there; 0 outside the screen
+// The colour number put there; 0 outside the screen, which is paper only when the paper is colour
+// 0, so a reader that must treat rows below the screen as paper tests the row itself.
+int getpixel(int x, int y);
 // Later coordinates are relative to (left, top); with clip != 0 drawing stays inside the box.
 // A box outside the screen or turned inside out is refused (GraphInvalidArgument), the viewport
 // kept. Moves the position to (0, 0).
