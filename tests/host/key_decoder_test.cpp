@@ -66,6 +66,9 @@ TEST(KeyDecoder, SequencesToKeyWords) {
       {"Ctrl-F1 rxvt", "\x1b[11^", {k(0x5E00)}},
       {"Shift-F2 rxvt", "\x1b[12$", {k(0x5500)}},
       {"Ctrl-F1 old xterm", "\x1bO5P", {k(0x5E00)}},
+      {"Ctrl-F1 old VTE", "\x1bO1;5P", {k(0x5E00)}},
+      {"Shift-F4 old VTE", "\x1bO1;2S", {k(0x5700)}},
+      {"Alt-F2 old VTE", "\x1bO1;3Q", {k(0x6900)}},
       // cursor and editing keys
       {"Up", "\x1b[A", {k(0x4800)}},
       {"Down", "\x1b[B", {k(0x5000)}},

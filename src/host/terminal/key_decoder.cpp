@@ -276,13 +276,19 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
       if (!timed_out) return step(0, std::nullopt);
       return alt ? step(1, wordKey(charKey(27))) : step(start, altKey('O'));
     }
-    Mods m;
+    // Old xterm sends Ctrl-F1 as ESC O 5 P, older VTE as ESC O 1 ; 5 P: the last number is the
+    // modifier. Digits and ';' are taken whole, so that none of them is left over as a typed key.
     std::size_t i = start;
-    if (s[i] >= '0' && s[i] <= '9') {  // old xterm: ESC O 5 P for Ctrl-F1
-      if (s.size() == i + 1) return timed_out ? step(s.size(), std::nullopt) : step(0, std::nullopt);
-      m = modsFromParam(s[i] - '0');
-      ++i;
-    }
+    while (i < s.size() && i < start + kMaxSequence && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+    if (i >= start + kMaxSequence) return step(i, std::nullopt);
+    if (i == s.size()) return timed_out ? step(s.size(), std::nullopt) : step(0, std::nullopt);
+    const std::string_view params = s.substr(start, i - start);
+    const std::size_t last = params.rfind(';');
+    const std::string_view mod = last == std::string_view::npos ? params : params.substr(last + 1);
+    int param = 0;
+    for (const char c : mod)
+      if (param < 100) param = param * 10 + (c - '0');
+    Mods m = modsFromParam(param);
     m.alt = m.alt || alt;
     return step(i + 1, ss3Key(s[i], m));
   }
