@@ -333,6 +333,9 @@ TEST(TerminalE2E, EveryWayOutRestoresTheTerminal) {
       {"SIGTERM", "", SIGTERM, 128 + SIGTERM},
       {"SIGHUP", "", SIGHUP, 128 + SIGHUP},
       {"SIGINT", "", SIGINT, 128 + SIGINT},
+      {"SIGUSR1", "", SIGUSR1, 128 + SIGUSR1},
+      {"SIGALRM", "", SIGALRM, 128 + SIGALRM},
+      {"SIGXCPU", "", SIGXCPU, 128 + SIGXCPU},
   };
   for (const ExitCase& c : cases) {
     Session s(kProbe, "");
@@ -353,6 +356,22 @@ TEST(TerminalE2E, EveryWayOutRestoresTheTerminal) {
       EXPECT_NE(s.screen().find("Feil: stopp"), std::string::npos) << s.screen();
     }
   }
+}
+
+// A signal the parent had set to be ignored (as nohup does with SIGHUP) stays ignored.
+TEST(TerminalE2E, IgnoredSignalStaysIgnored) {
+  REQUIRE_TMUX();
+  Session s("/bin/sh", "-c " + quote("trap '' USR1; exec " + quote(kProbe)));
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.waitFor("COUNT=0")) << s.screen();
+  const pid_t pid = s.programPid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGUSR1);
+  s.text("d");
+  ASSERT_TRUE(s.waitFor("COUNT=1")) << s.screen();
+  s.text("q");
+  EXPECT_EQ(s.exitCode(), 0);
+  EXPECT_TRUE(s.modesRestored());
 }
 
 // Stopped from outside (SIGTSTP), the program gives the terminal back to the shell; continued, it

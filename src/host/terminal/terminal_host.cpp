@@ -46,8 +46,10 @@ struct TerminalState {
 
 TerminalState g_term;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process, except SIGKILL and SIGSTOP, which cannot be
+// caught, and the profiling timers, which belong to profilers.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 void writeRaw(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -120,7 +122,10 @@ void installHandler(int sig, void (*handler)(int), bool on_own_stack = false) {
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART | (on_own_stack ? SA_ONSTACK : 0);
-  sigaction(sig, &sa, nullptr);
+  struct sigaction old = {};
+  sigaction(sig, &sa, &old);
+  // A signal the parent told us to ignore (nohup's SIGHUP, say) stays ignored.
+  if (old.sa_handler == SIG_IGN && !on_own_stack) sigaction(sig, &old, nullptr);
 }
 
 // The alternate signal stack for the crash handlers; static, so it exists before any crash.
