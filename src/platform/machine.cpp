@@ -30,6 +30,7 @@ struct MachineState {
   uint8_t bios_data[256] = {};
   uint8_t text[kTextMemorySize] = {};
   GraphicsScreen graphics;
+  uint32_t power_ons = 0;
 };
 
 MachineState& state() {
@@ -102,6 +103,7 @@ const std::array<uint32_t, 16>& pcPalette() {
 void machineReset(const MachineConfig& config) {
   MachineState& s = state();
   s.config = config;
+  ++s.power_ons;
   std::memset(s.bios_data, 0, sizeof s.bios_data);
   std::memset(s.text, 0, sizeof s.text);
   s.graphics = GraphicsScreen{};
@@ -121,3 +123,4 @@ void machineReset(const MachineConfig& config) {
 
 const MachineConfig& machineConfig() { return state().config; }
 Adapter machineAdapter() { return state().config.adapter; }
+uint32_t machinePowerOns() { return state().power_ons; }

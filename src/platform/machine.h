@@ -103,6 +103,9 @@ struct MachineConfig {
 void machineReset(const MachineConfig& config);
 const MachineConfig& machineConfig();
 Adapter machineAdapter();
+// How many times the machine has been powered on. State kept outside the machine (the graphics
+// library's) compares it with the count it was set up under to see that a power-on wiped it.
+uint32_t machinePowerOns();
 
 // Border (overscan) colour, set through the video BIOS; hosts paint it around the screen.
 uint8_t borderColour();

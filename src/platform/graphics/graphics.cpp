@@ -97,6 +97,7 @@ struct GraphState {
   bool small_font_registered = false;
   int16_t result = GraphOk;
   bool initialised = false;  // between a successful initgraph and closegraph
+  uint32_t power_on = 0;     // machinePowerOns() at that initgraph
   bool shown = false;        // a graphics mode is on the screen (not restorecrtmode'd)
   const ModeInfo* mode = nullptr;
   uint8_t text_mode = 3;  // the text mode before initgraph
@@ -116,24 +117,21 @@ GraphState gfx;
 
 void fail(int16_t code) { gfx.result = code; }
 
-// The framebuffer still is the one the library set up. A machine power-on (machineReset) empties
-// it under an initialised library; the library then counts as closed, as it is after power-on,
-// instead of drawing into a screen that no longer has the mode's pixels.
-bool screenIsOurs() {
-  if (!gfx.initialised) return false;
-  const GraphicsScreen& s = graphicsScreen();
-  if (gfx.mode != nullptr && s.width_px == gfx.mode->width_px && s.height_px == gfx.mode->height_px &&
-      s.pixels.size() == static_cast<size_t>(s.width_px) * static_cast<size_t>(s.height_px))
-    return true;
-  gfx.initialised = false;
-  gfx.shown = false;
-  gfx.mode = nullptr;
-  return false;
+// The library is open: initgraph succeeded and neither closegraph nor a machine power-on
+// (machineReset, which empties the framebuffer) came since. After a power-on the library counts as
+// closed, as it is at start, instead of drawing into a screen that no longer has the mode's pixels.
+bool libraryOpen() {
+  if (gfx.initialised && gfx.power_on != machinePowerOns()) {
+    gfx.initialised = false;
+    gfx.shown = false;
+    gfx.mode = nullptr;
+  }
+  return gfx.initialised;
 }
 
 // Operations that need an initialised library call this first.
 bool ready() {
-  if (screenIsOurs()) return true;
+  if (libraryOpen()) return true;
   fail(GraphNotInitialised);
   return false;
 }
@@ -429,6 +427,7 @@ void initgraph(int16_t* driver, int16_t* mode, const char* path) {
   *driver = d;
   *mode = m;
   gfx.initialised = true;
+  gfx.power_on = machinePowerOns();
   gfx.result = GraphOk;
   showMode(info);
 }
@@ -454,7 +453,7 @@ void restorecrtmode() {
 void closegraph() {
   // Without a graphics system there is nothing to release; the program's error stop calls this
   // even when detection failed before initgraph.
-  if (!screenIsOurs()) return;
+  if (!libraryOpen()) return;
   if (gfx.shown) restorecrtmode();
   gfx.initialised = false;
 }
@@ -471,8 +470,8 @@ void graphdefaults() {
   gfx.size = 1;
 }
 
-int getmaxx() { return screenIsOurs() ? graphicsScreen().width_px - 1 : 0; }
-int getmaxy() { return screenIsOurs() ? graphicsScreen().height_px - 1 : 0; }
+int getmaxx() { return libraryOpen() ? graphicsScreen().width_px - 1 : 0; }
+int getmaxy() { return libraryOpen() ? graphicsScreen().height_px - 1 : 0; }
 
 // ---- drawing ---------------------------------------------------------------------------------------
 
