@@ -29,6 +29,14 @@ void waitForAnyKey() {
   readKey();
 }
 
+// Opens a window in the help colours with a double frame. False when it was refused (ten already
+// open, no memory): then nothing was drawn, and nothing may be written or closed, or the caller's
+// window would take the text and the close.
+bool openHelpColoursWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title) {
+  return openWindow(left, top, right, bottom, static_cast<uint8_t>(screenColours.helpText),
+                    static_cast<uint8_t>(screenColours.helpFrame), title, 2) != 0;
+}
+
 }  // namespace
 
 void showError(const char* text) {
@@ -51,9 +59,7 @@ void showCompileError(int16_t status) {
 
 void showHelp() {
   if (helpBusy) return;
-  if (openWindow(8, 4, 71, 21, static_cast<uint8_t>(screenColours.helpText),
-                 static_cast<uint8_t>(screenColours.helpFrame), " HJELP ", 2) == 0)
-    return;  // refused: as in showError, nothing to write into and nothing to close
+  if (!openHelpColoursWindow(8, 4, 71, 21, " HJELP ")) return;
   helpBusy = true;
   cursorHide();
   const uint8_t text = static_cast<uint8_t>(screenColours.helpText);
@@ -84,9 +90,7 @@ void showHelp() {
 
 void showFunctionList() {
   if (functionListBusy) return;
-  if (openWindow(10, 4, 70, 20, static_cast<uint8_t>(screenColours.helpText),
-                 static_cast<uint8_t>(screenColours.helpFrame), " TILGJENGELIGE FUNKSJONER ", 2) == 0)
-    return;
+  if (!openHelpColoursWindow(10, 4, 70, 20, " TILGJENGELIGE FUNKSJONER ")) return;
   functionListBusy = true;
   cursorHide();
   static const char* const kLines[9] = {
@@ -113,9 +117,7 @@ void showFunctionList() {
 
 void showAbout() {
   if (aboutBusy) return;
-  if (openWindow(12, 5, 68, 20, static_cast<uint8_t>(screenColours.helpText),
-                 static_cast<uint8_t>(screenColours.helpFrame), "", 2) == 0)
-    return;
+  if (!openHelpColoursWindow(12, 5, 68, 20, "")) return;
   aboutBusy = true;
   cursorHide();
   conSetAttr(static_cast<uint8_t>(screenColours.helpText));
