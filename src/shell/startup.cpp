@@ -16,9 +16,9 @@
 #include "tui/console.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
+#include "tui/text_mode.h"
 
 int16_t startTextMode = 3;
-int16_t workingTextMode = 3;
 
 namespace {
 
@@ -72,6 +72,7 @@ int kurvanaMain() {
   standardSetup.graphDriver = static_cast<int16_t>(driver);
   standardSetup.graphMode = static_cast<int16_t>(mode);
   registerHotKeys();
+  setHotKeyBinder(registerHotKeys);  // the graph screen binds them again on its way back
   resetAllFunctions();
 
   runMainMenu();
