@@ -69,9 +69,9 @@ TEST(PrinterFile, CommandGetsEachPrintout) {
   const auto file = dir / "out";
   {
     PrinterFile port("|cat >> '" + file.string() + "'");
-    for (int i = 0; i < 100000; ++i) port.write(static_cast<uint8_t>(i));  // past one block
+    for (int i = 0; i < 100000; ++i) port.write(static_cast<uint8_t>(i % 200));  // past one block
     port.flush();
-    port.write('Z');
+    port.write(0xFF);
   }  // the end hands on the rest
   std::error_code ec;
   for (int i = 0; i < 300; ++i) {
@@ -81,11 +81,12 @@ TEST(PrinterFile, CommandGetsEachPrintout) {
   }
   const std::string out = contents(file);
   ASSERT_EQ(out.size(), 100001u);
-  // Two runs of cat append to the file: the first printout's bytes in order, and the 'Z'.
-  const size_t z = out.find('Z');
+  // Two runs of cat append to the file: the first printout's bytes in order, and the 0xFF.
+  const size_t z = out.find('\xff');
+  ASSERT_NE(z, std::string::npos);
   std::string first = out;
   first.erase(z, 1);
-  for (int i = 0; i < 100000; ++i) ASSERT_EQ(static_cast<uint8_t>(first[static_cast<size_t>(i)]), static_cast<uint8_t>(i)) << i;
+  for (int i = 0; i < 100000; ++i) ASSERT_EQ(static_cast<uint8_t>(first[static_cast<size_t>(i)]), i % 200) << i;
 
   PrinterFile gone("|exit 0");
   for (int round = 0; round < 3; ++round) {
