@@ -116,6 +116,17 @@ inline double getVariable(int index) {  // 0 for an index outside 0 to 25
 // calls that would not fit on the value stack give 0 with the flag set.
 double evaluateFunction(int function);
 
+// Block evaluation: `function` at the n values xs[0..n-1] of x, for plotting loops and tables.
+// Gives, for every i, exactly what one single evaluation gives, bit for bit:
+//   mathFaultFlag = 0; setVariable(kVariableX, xs[i]);
+//   values[i] = evaluateFunction(function); faults[i] = mathFaultFlag;
+// calls of other letters, empty forms, recursion and every math error included. Afterwards x
+// holds the value it had before the call, the value stack is where it was, and mathFaultFlag is
+// set if it was set before or any faults[i] is 1 (the engine never clears it). The other
+// variables are read as they stand. xs, values and faults are n entries each and must not
+// overlap; n <= 0 does nothing. Cheaper per value than single evaluations for every form.
+void evaluateFunctionBlock(int function, const double* xs, int n, double* values, int16_t* faults);
+
 // Entries of the value stack in use; back where it was after every evaluateFunction.
 int valueStackDepth();
 
