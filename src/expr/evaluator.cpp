@@ -95,6 +95,21 @@ double leafPair(const CodeNode* n, const CodeNode* end, double* sp, double top) 
   return continueChecked<A>(n + 3, end, sp, a, b);
 }
 
+// Two leaves, their operator, and the stack operator that takes the pair's value as its right
+// operand and the previous top as its left one: «(x-1)*(x+2)» as two runners, with no push.
+template <Arith Inner, Arith Outer>
+double pairOperator(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+  const double a = *n->operand;
+  const double b = Inner == Arith::Square || Inner == Arith::Cube ? 0 : *n[1].operand;
+  double inner = 0;
+  if (!quickArith<Inner>(a, b, inner)) [[unlikely]]
+    inner = arith<Inner>(a, b);
+  double r = 0;
+  if (quickArith<Outer>(top, inner, r)) [[likely]]
+    return runFrom(n + 4, end, sp, r);
+  return continueChecked<Outer>(n + 4, end, sp, top, inner);
+}
+
 template <int B>
 double builtinNode(const CodeNode* n, const CodeNode* end, double* sp, double top) {
   return runFrom(n + 1, end, sp, builtin<B>(top));
@@ -152,6 +167,14 @@ constexpr NodeRunner kLeafPairs[] = {
     leafPair<Arith::Add, First>, leafPair<Arith::Sub, First>,    leafPair<Arith::Mul, First>,
     leafPair<Arith::Div, First>, leafPair<Arith::Pow, First>,    leafPair<Arith::Square, First>,
     leafPair<Arith::Cube, First>};
+template <Arith Inner>
+constexpr NodeRunner kPairOperators[] = {  // by the outer operator: + - * / ^
+    pairOperator<Inner, Arith::Add>, pairOperator<Inner, Arith::Sub>, pairOperator<Inner, Arith::Mul>,
+    pairOperator<Inner, Arith::Div>, pairOperator<Inner, Arith::Pow>};
+constexpr const NodeRunner* kPairsThenOperator[] = {  // by the pair's operator, as Arith
+    kPairOperators<Arith::Add>, kPairOperators<Arith::Sub>,    kPairOperators<Arith::Mul>,
+    kPairOperators<Arith::Div>, kPairOperators<Arith::Pow>,    kPairOperators<Arith::Square>,
+    kPairOperators<Arith::Cube>};
 constexpr NodeRunner kBuiltins[kBuiltinCount] = {  // ORDER BUILTINS
     builtinNode<0>,  builtinNode<1>,  builtinNode<2>,  builtinNode<3>, builtinNode<4>,
     builtinNode<5>,  builtinNode<6>,  builtinNode<7>,  builtinNode<8>, builtinNode<9>,
@@ -162,6 +185,13 @@ bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
 bool isLeaf(const CodeNode& node) { return node.kind == NodeKind::Number || node.kind == NodeKind::Variable; }
 
 bool isOperatorChar(int c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
+
+// A divisor that is a power of two (with its reciprocal in a double's range): dividing by it
+// gives the same bits as multiplying by its reciprocal, which is exact.
+bool powerOfTwo(double d) {
+  int exponent = 0;
+  return d > 0 && d <= DBL_MAX && std::frexp(d, &exponent) == 0.5 && exponent >= -1020 && exponent <= 1022;
+}
 
 // The operation of an operator node; a power by a right operand that is the number 2 or 3 is
 // done by multiplication.
@@ -241,16 +271,35 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
   if (most > kValueStackSize) return OutOfMemory;
   form.maxStack = static_cast<int16_t>(most);
 
-  // Fusing, in the order the runners skip nodes.
+  // Fusing, in the order the runners skip nodes. A number divisor that is a power of two is
+  // read as its reciprocal by a multiplication; the number before "/" is always fused.
+  for (int i = 0; i < form.count; ++i) {
+    CodeNode& node = nodes[i];
+    if (node.kind == NodeKind::Operator && node.index == '/' && i > 0 && nodes[i - 1].kind == NodeKind::Number &&
+        powerOfTwo(nodes[i - 1].number)) {
+      nodes[i - 1].reciprocal = 1 / nodes[i - 1].number;
+      nodes[i - 1].operand = &nodes[i - 1].reciprocal;
+    }
+  }
+  const auto arithAt = [&](int op, const CodeNode* rightLeaf) {
+    if (nodes[op].index == '/' && rightLeaf != nullptr && rightLeaf->operand == &rightLeaf->reciprocal) return Arith::Mul;
+    return arithOf(static_cast<char>(nodes[op].index), rightLeaf);
+  };
   for (int i = 0; i < form.count;) {
     CodeNode& node = nodes[i];
     const bool leaf = isLeaf(node);
     if (leaf && i + 2 < form.count && isLeaf(nodes[i + 1]) && nodes[i + 2].kind == NodeKind::Operator) {
-      const int pair = static_cast<int>(arithOf(static_cast<char>(nodes[i + 2].index), &nodes[i + 1]));
+      const int pair = static_cast<int>(arithAt(i + 2, &nodes[i + 1]));
+      if (i > 0 && i + 3 < form.count && nodes[i + 3].kind == NodeKind::Operator) {
+        const int outer = static_cast<int>(arithAt(i + 3, nullptr));
+        node.run = kPairsThenOperator[pair][outer];
+        i += 4;
+        continue;
+      }
       node.run = i == 0 ? kLeafPairs<true>[pair] : kLeafPairs<false>[pair];
       i += 3;
     } else if (leaf && i + 1 < form.count && nodes[i + 1].kind == NodeKind::Operator) {
-      node.run = kLeafOperators[static_cast<int>(arithOf(static_cast<char>(nodes[i + 1].index), &node))];
+      node.run = kLeafOperators[static_cast<int>(arithAt(i + 1, &node))];
       i += 2;
     } else {
       i += 1;

@@ -59,6 +59,7 @@ struct CodeNode {
   NodeKind kind = NodeKind::Number;
   int16_t index = 0;   // payload of every kind but Number
   double number = 0;   // payload of Number
+  double reciprocal = 0;  // Number as a power-of-two divisor: 1 / number, which the evaluator multiplies by
   const double* operand = nullptr;  // Number and Variable: where the evaluator reads the value
   NodeRunner run = nullptr;         // chosen when the form is complete
 };
@@ -154,3 +155,14 @@ struct MathFaultRecord {
 
 // Sets mathFaultFlag and replaces the record's result by the substitute for its kind; returns 1.
 int16_t handleMathFault(MathFaultRecord& record);
+
+// The result handleMathFault leaves for a kind and a proposed result.
+constexpr double mathFaultSubstitute(MathFaultKind kind, double proposed) {
+  switch (kind) {
+    case MathFaultKind::Domain: return 0;
+    case MathFaultKind::Overflow: return 1e20;  // whatever the sign of the true result
+    case MathFaultKind::Underflow:
+    case MathFaultKind::TotalLoss: return 1e-20;
+    default: return proposed;  // Singularity, PartialLoss: the operation's proposed result stands
+  }
+}

@@ -17,15 +17,17 @@ constexpr double kTwoTo53 = 9007199254740992.0;   // from here on sin, cos, tan 
 
 // ---- math errors: the cold paths -----------------------------------------------------------
 
-[[gnu::noinline, gnu::cold]] inline double fault(MathFaultKind kind, const char* name, double a, double b,
-                                          double proposed) {
-  MathFaultRecord record{kind, name, a, b, proposed};
-  handleMathFault(record);
-  return record.result;
+// What handleMathFault does with a record of this kind, without building one: the substitutes
+// are constants, so the fault path of an operation is a store and a constant. The name and the
+// arguments are what the record would carry.
+inline double fault(MathFaultKind kind, [[maybe_unused]] const char* name, [[maybe_unused]] double a,
+                    [[maybe_unused]] double b, double proposed) {
+  mathFaultFlag = 1;
+  return mathFaultSubstitute(kind, proposed);
 }
 
 // A result of + - * / beyond the double range counts as an overflow, like one of "^".
-[[gnu::noinline, gnu::cold]] inline double arithmeticOverflow(const char* name, double a, double b, double r) {
+inline double arithmeticOverflow(const char* name, double a, double b, double r) {
   return fault(MathFaultKind::Overflow, name, a, b, r);
 }
 
