@@ -264,6 +264,7 @@ TEST(MessageWindows, HotKeysNestOverMessageWindows) {
   }
   {
     Desktop d;
+    setHotKey(3, showFunctionList);
     const std::string before = screenDump();
     d.host.addKeys({functionKey(3)});
     showFunctionList();
