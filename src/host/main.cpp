@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "host/terminal/terminal_host.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kurvana [--adapter NAME] [--text-mode MODE]\n"
+    "Usage: kurvana [--adapter NAME] [--text-mode MODE] [--graphics HOW]\n"
     "\n"
     "Runs KURVANA, the function plotter, on a virtual PC shown in this terminal.\n"
     "The options describe that PC's hardware; the program itself takes no arguments.\n"
@@ -27,6 +28,9 @@ constexpr const char* kUsage =
     "                     number (3 is the default, 0 to 3 on colour adapters, 7 on egamono\n"
     "                     and herc), optionally with the row count, such as 3x25, or 3x50\n"
     "                     (vga) and 3x43 (ega) for the 8x8 character set\n"
+    "  --graphics HOW     how the graph screen is shown: auto (default: asks the\n"
+    "                     terminal; cells inside tmux or screen), kitty (kitty\n"
+    "                     graphics), sixel, or cells (coloured blocks, text as letters)\n"
     "  --help             shows this text\n"
     "\n"
     "Exit status: the program's (0 after a normal end, 255 when it refuses the adapter),\n"
@@ -59,7 +63,7 @@ bool adapterHasMode(const AdapterProfile& profile, Adapter adapter, int mode) {
   return mode >= 0 && mode <= 3;
 }
 
-Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* error) {
+Parse parseOptions(int argc, char** argv, MachineConfig* config, GraphicsMode* graphics, std::string* error) {
   std::string text_mode;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -71,7 +75,7 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* er
       has_value = true;
     }
     if (arg == "--help" || arg == "-h") return Parse::Help;
-    if (arg != "--adapter" && arg != "--text-mode") {
+    if (arg != "--adapter" && arg != "--text-mode" && arg != "--graphics") {
       *error = "unknown option '" + std::string(argv[i]) + "'";
       return Parse::Bad;
     }
@@ -87,6 +91,13 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* er
         *error = "unknown adapter '" + value + "' (vga, ega, ega64, egamono, mcga, cga, herc, 8514, att, pc3270, none)";
         return Parse::Bad;
       }
+    } else if (arg == "--graphics") {
+      const std::optional<GraphicsMode> mode = graphicsModeFromName(value);
+      if (!mode) {
+        *error = "unknown graphics '" + value + "' (auto, kitty, sixel, cells)";
+        return Parse::Bad;
+      }
+      *graphics = *mode;
     } else {
       text_mode = value;
     }
@@ -121,8 +132,9 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* er
 
 int main(int argc, char** argv) {
   MachineConfig config;
+  GraphicsMode graphics = GraphicsMode::Auto;
   std::string error;
-  switch (parseOptions(argc, argv, &config, &error)) {
+  switch (parseOptions(argc, argv, &config, &graphics, &error)) {
     case Parse::Help:
       std::fputs(kUsage, stdout);
       return 0;
@@ -138,6 +150,7 @@ int main(int argc, char** argv) {
   }
   machineReset(config);
   static TerminalHost terminal;
+  terminal.setGraphicsMode(graphics);
   if (!terminal.start(STDIN_FILENO, STDOUT_FILENO)) {
     std::fprintf(stderr, "kurvana: cannot take over the terminal\n");
     return 2;
