@@ -16,15 +16,18 @@ int sampleOf(int d, int native, int scaled) {
 
 }  // namespace
 
-PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height_px, bool cell_aligned) {
+PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height_px, bool cell_aligned,
+                        int max_width_px, int max_height_px) {
   PixelLayout l;
   l.area = area;
   l.cell_width_px = std::max(cell_width_px, 1);
   l.cell_height_px = std::max(cell_height_px, 1);
   const int w = std::max(area.columns, 1) * l.cell_width_px;
   const int h = std::max(area.rows, 1) * l.cell_height_px;
-  int ph = std::min(h, w * 3 / 4);
-  int pw = std::min(w, ph * 4 / 3);
+  const int fit_w = max_width_px > 0 ? std::min(w, max_width_px) : w;
+  const int fit_h = max_height_px > 0 ? std::min(h, max_height_px) : h;
+  int ph = std::min(fit_h, fit_w * 3 / 4);
+  int pw = std::min(fit_w, ph * 4 / 3);
   ph = std::max(ph, 1);
   pw = std::max(pw, 1);
   int x = (w - pw) / 2;

@@ -33,9 +33,11 @@ struct PixelLayout {
   PixelRect image;           // the picture, in pixels from the area's top-left corner
 };
 
-// The picture at the 4:3 shape of a PC monitor, as large as the area's pixels allow, centred;
-// with `cell_aligned` its top-left corner lies on a cell corner (sixel images start at one).
-PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height_px, bool cell_aligned);
+// The picture at the 4:3 shape of a PC monitor, as large as the area's pixels and the terminal's
+// largest image (`max_width_px` x `max_height_px`, 0: no limit) allow, centred; with
+// `cell_aligned` its top-left corner lies on a cell corner (sixel images start at one).
+PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height_px, bool cell_aligned,
+                        int max_width_px = 0, int max_height_px = 0);
 
 // Colour index 16 in a rendered region: the border around the picture.
 inline constexpr uint8_t kBorderIndex = 16;

@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr char kSixelCursorBeside[] = "\x1b[?8452h";
+constexpr char kSixelCursorBelow[] = "\x1b[?8452l";
+
 // Beyond this many regions, or this share of the picture changed, the full picture is cheaper.
 constexpr std::size_t kMaxRegions = 12;
 constexpr int kFullShareDivisor = 4;
@@ -40,7 +43,9 @@ std::string PixelView::sendRegion(const GraphicsScreen& screen, const PixelLayou
   const int column = layout.area.column + r.x / layout.cell_width_px;
   const int row = layout.area.row + r.y / layout.cell_height_px;
   if (mode_ == GraphicsMode::Sixel) {
-    std::string out;
+    // The cursor stays beside the image instead of going to the line below it: an image down to
+    // the last row would otherwise scroll the screen.
+    std::string out = kSixelCursorBeside;
     moveTo(out, row, column);
     return out + sixelImage(indices, r.width, r.height, palette_);
   }
@@ -128,6 +133,7 @@ std::string PixelView::clear() {
     for (const Patch& p : patches_) out += kittyDelete(p.id);
     out += kittyDelete(kKittyPictureId);
   }
+  if (mode_ == GraphicsMode::Sixel && showing_) out += kSixelCursorBelow;
   patches_.clear();
   showing_ = false;
   valid_ = false;

@@ -108,6 +108,15 @@ ProbeReplies parseProbeReplies(std::string_view bytes) {
         r.typed.append(bytes.substr(i));  // everything after the last reply was typed
         return r;
       }
+      if (final == 'S' && params.rfind("?2;", 0) == 0) {  // ? 2 ; status ; width ; height S
+        const std::vector<int> list = numbersOf(params.substr(1));
+        if (list.size() == 4 && list[1] == 0 && list[2] > 0 && list[3] > 0) {
+          r.sixel_max_width_px = list[2];
+          r.sixel_max_height_px = list[3];
+        }
+        i = j + 1;
+        continue;
+      }
       if (final == 't' && params.rfind("6;", 0) == 0) {
         const std::vector<int> list = numbersOf(params);
         if (list.size() == 3 && list[1] > 0 && list[2] > 0 && list[1] < 1000 && list[2] < 1000) {
@@ -189,5 +198,7 @@ TerminalCaps probeTerminal(int in_fd, int out_fd, GraphicsMode wanted, int timeo
   caps.mode = chooseGraphicsMode(wanted, env, replies);
   caps.cell_width_px = replies.cell_width_px;
   caps.cell_height_px = replies.cell_height_px;
+  caps.sixel_max_width_px = replies.sixel_max_width_px;
+  caps.sixel_max_height_px = replies.sixel_max_height_px;
   return caps;
 }

@@ -28,6 +28,8 @@ const char* graphicsModeName(GraphicsMode mode);
 inline constexpr char kProbeQueries[] =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics: a 1x1 image, query only
     "\x1b[16t"                                   // cell size in pixels
+    "\x1b[?2;1S"                                 // largest sixel image (on a blank screen, so harmless
+                                                 // where it is read as a scroll)
     "\x1b[c";                                    // primary device attributes
 
 struct ProbeReplies {
@@ -36,6 +38,8 @@ struct ProbeReplies {
   bool sixel = false;          // the device attributes list 4
   int cell_width_px = 0;       // from the cell size reply; 0: none came
   int cell_height_px = 0;
+  int sixel_max_width_px = 0;  // the largest sixel image the terminal takes; 0: it did not say
+  int sixel_max_height_px = 0;
   std::string typed;           // every byte that belongs to no reply, in order: keys typed meanwhile
 };
 
@@ -65,6 +69,8 @@ struct TerminalCaps {
   GraphicsMode mode = GraphicsMode::Cells;
   int cell_width_px = 0;   // 0: not known
   int cell_height_px = 0;
+  int sixel_max_width_px = 0;  // 0: no limit known
+  int sixel_max_height_px = 0;
   std::string typed;       // keys typed during the probe, for the key decoder
 };
 

@@ -11,6 +11,11 @@ namespace {
 // The cells the 80x25 text screen occupies; the picture is placed over them.
 CellArea textScreenArea() { return CellArea{0, 0, 80, 25}; }
 
+// The largest sixel image of a terminal that does not say: the VT340's screen, which is also
+// xterm's limit in its VT340 emulation. A larger image is cut or scrolls the screen.
+constexpr int kSixelMaxWidth_px = 800;
+constexpr int kSixelMaxHeight_px = 480;
+
 // A guess for a terminal that was asked for pixels but gave no cell size.
 constexpr int kGuessCellWidth_px = 8;
 constexpr int kGuessCellHeight_px = 16;
@@ -35,7 +40,12 @@ std::string TerminalHost::pixelGraphicsUpdate(const GraphicsScreen& graphics, ui
   const int cw = caps_.cell_width_px > 0 ? caps_.cell_width_px : kGuessCellWidth_px;
   const int ch = caps_.cell_height_px > 0 ? caps_.cell_height_px : kGuessCellHeight_px;
   const bool sixel = caps_.mode == GraphicsMode::Sixel;
-  return pixels_.update(graphics, border_rgb, pixelLayout(textScreenArea(), cw, ch, sixel));
+  const bool sixel_said = caps_.sixel_max_width_px > 0 && caps_.sixel_max_height_px > 0;
+  const PixelLayout layout =
+      sixel ? pixelLayout(textScreenArea(), cw, ch, true, sixel_said ? caps_.sixel_max_width_px : kSixelMaxWidth_px,
+                          sixel_said ? caps_.sixel_max_height_px : kSixelMaxHeight_px)
+            : pixelLayout(textScreenArea(), cw, ch, false);
+  return pixels_.update(graphics, border_rgb, layout);
 }
 
 void TerminalHost::graphicsResized(int out_fd) {
