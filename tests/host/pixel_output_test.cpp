@@ -226,6 +226,32 @@ TEST(PixelFrame, LayoutAndNearestScaling) {
   EXPECT_EQ(renderRegion(g, l, PixelRect{0, 0, 1, 1})[0], kBorderIndex);
 }
 
+// A picture a little smaller than the screen (kitty with a small font) keeps every one-pixel
+// line, in every column and row where it lies.
+TEST(PixelFrame, ShrinkingKeepsOnePixelLines) {
+  GraphicsScreen g = screen();
+  for (int y = 0; y < 480; ++y) g.pixels[static_cast<std::size_t>(y * 640 + 319)] = 15;
+  for (int x = 0; x < 640; ++x) g.pixels[static_cast<std::size_t>(227 * 640 + x)] = 14;
+  const PixelLayout l = pixelLayout(CellArea{}, 8, 19, false);  // 640x475: 633x475
+  ASSERT_LT(l.image.width, 640);
+  const std::vector<uint8_t> r = renderRegion(g, l, l.image);
+  // Where the two lines cross, one pixel shows one of them: at most one row without white and one
+  // column without yellow.
+  int rows_without = 0, columns_without = 0;
+  for (int y = 0; y < l.image.height; ++y) {
+    bool found = false;
+    for (int x = 0; x < l.image.width; ++x) found = found || r[static_cast<std::size_t>(y * l.image.width + x)] == 15;
+    rows_without += found ? 0 : 1;
+  }
+  for (int x = 0; x < l.image.width; ++x) {
+    bool found = false;
+    for (int y = 0; y < l.image.height; ++y) found = found || r[static_cast<std::size_t>(y * l.image.width + x)] == 14;
+    columns_without += found ? 0 : 1;
+  }
+  EXPECT_LE(rows_without, 1);
+  EXPECT_LE(columns_without, 1);
+}
+
 // Two far-apart changes (the cross and the readout) are two exact rectangles; equal frames none.
 TEST(PixelFrame, ChangedRegions) {
   GraphicsScreen a = screen(), b = screen();

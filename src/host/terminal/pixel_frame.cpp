@@ -63,19 +63,58 @@ std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayou
       }
   }
   const PixelRect& img = layout.image;
-  std::vector<int> column_of(static_cast<std::size_t>(rect.width), -1);
-  for (int i = 0; i < rect.width; ++i) {
-    const int dx = rect.x + i - img.x;
-    if (dx >= 0 && dx < img.width) column_of[static_cast<std::size_t>(i)] = sampleOf(dx, sw, img.width);
+  // Each area pixel shows screen pixels [from, to) in each direction: one when the picture is
+  // enlarged (the nearest), more where it is shrunk; then any colour besides the background
+  // wins, so that one-pixel lines do not drop out of a picture a little smaller than the screen.
+  struct Span {
+    int from = -1;
+    int to = -1;
+  };
+  auto spans = [](int first, int count, int origin, int scaled, int native) {
+    std::vector<Span> out(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const int d = first + i - origin;
+      if (d < 0 || d >= scaled) continue;
+      Span& s = out[static_cast<std::size_t>(i)];
+      if (scaled >= native) {
+        s.from = sampleOf(d, native, scaled);
+        s.to = s.from + 1;
+      } else {
+        s.from = static_cast<int>(static_cast<long>(d) * native / scaled);
+        s.to = std::max(s.from + 1, static_cast<int>(static_cast<long>(d + 1) * native / scaled));
+      }
+    }
+    return out;
+  };
+  const std::vector<Span> columns = spans(rect.x, rect.width, img.x, img.width, sw);
+  const std::vector<Span> rows = spans(rect.y, rect.height, img.y, img.height, sh);
+  const bool shrunk = img.width < sw || img.height < sh;
+  int background = 0;
+  if (shrunk) {
+    std::array<std::size_t, 16> total = {};
+    for (const uint8_t p : screen.pixels) ++total[p & 15];
+    background = static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
   }
   for (int j = 0; j < rect.height; ++j) {
-    const int dy = rect.y + j - img.y;
-    if (dy < 0 || dy >= img.height) continue;
-    const uint8_t* src = screen.pixels.data() + static_cast<std::size_t>(sampleOf(dy, sh, img.height)) * static_cast<std::size_t>(sw);
+    const Span& row = rows[static_cast<std::size_t>(j)];
+    if (row.from < 0) continue;
     uint8_t* dst = out.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(rect.width);
     for (int i = 0; i < rect.width; ++i) {
-      const int sx = column_of[static_cast<std::size_t>(i)];
-      if (sx >= 0) dst[i] = canonical[src[sx] & 15];
+      const Span& column = columns[static_cast<std::size_t>(i)];
+      if (column.from < 0) continue;
+      int pick = screen.pixels[static_cast<std::size_t>(row.from) * static_cast<std::size_t>(sw) +
+                               static_cast<std::size_t>(column.from)] & 15;
+      if (shrunk) {
+        for (int y = row.from; y < row.to && pick == background; ++y)
+          for (int x = column.from; x < column.to; ++x) {
+            const int p = screen.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x)] & 15;
+            if (p != background) {
+              pick = p;
+              break;
+            }
+          }
+      }
+      dst[i] = canonical[static_cast<std::size_t>(pick)];
     }
   }
   return out;

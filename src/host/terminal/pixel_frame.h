@@ -43,7 +43,8 @@ PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height
 inline constexpr uint8_t kBorderIndex = 16;
 
 // The pixels of `rect` (area pixels) of the picture scaled to the layout: for each pixel the
-// screen's colour number, nearest sample, or kBorderIndex outside the picture. Colour numbers
+// screen's colour number, nearest sample (where the picture is shrunk, any colour besides the
+// screen's commonest among the pixels it covers), or kBorderIndex outside the picture. Colour numbers
 // that show the same colour in this mode are given as the lowest of them, so a two-colour mode
 // renders two numbers.
 std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayout& layout, const PixelRect& rect);

@@ -24,9 +24,9 @@ void put(int column, int row, const char* text, uint8_t attr) {
 }
 
 void paintText() {
-  for (int i = 0; i < 80 * 25; ++i) pokeTextWord(activePageLinear() + static_cast<uint32_t>(i * 2), 0x1E00 | ' ');
-  put(0, 0, "GRAPH PROBE: g shows the graph, q ends", 0x1F);
-  put(0, 24, "LAST ROW", 0x1E);
+  for (int i = 0; i < 80 * 25; ++i) pokeTextWord(activePageLinear() + static_cast<uint32_t>(i * 2), 0x0700 | 0x20);
+  put(0, 0, "GRAPH PROBE: g shows the graph, q ends", 0x0F);
+  put(0, 24, "LAST ROW", 0x0E);
 }
 
 bool g_initialised = false;
