@@ -18,13 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct CommandResult {
   int status = -1;
   std::string out;
 };
 
-Run run(const std::string& command) {
-  Run r;
+CommandResult run(const std::string& command) {
+  CommandResult r;
   FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
   if (p == nullptr) return r;
   char buf[65536];
@@ -56,7 +56,7 @@ struct Tmux {
          args + "; sleep 60'");
   }
   ~Tmux() { tmux("kill-server"); }
-  Run tmux(const std::string& args) const { return run("tmux -u -f /dev/null -L " + socket + " " + args); }
+  CommandResult tmux(const std::string& args) const { return run("tmux -u -f /dev/null -L " + socket + " " + args); }
   std::string screen() const { return tmux("capture-pane -p -t g").out; }
   bool waitFor(const std::string& s) const {
     return waitUntil([&] { return screen().find(s) != std::string::npos; });
@@ -79,7 +79,7 @@ class XSession {
   }
   bool ready() const { return ready_; }
   void start(const std::string& command) { terminal_ = spawn(command); }
-  Run x(const std::string& command) const { return run("DISPLAY=" + display_ + " " + command); }
+  CommandResult x(const std::string& command) const { return run("DISPLAY=" + display_ + " " + command); }
   // Types keys into the terminal's window (it has no window manager to give it focus).
   void keys(const std::string& class_name, const std::string& what) const {
     x("sh -c 'w=$(xdotool search --class " + class_name + " | tail -1); xdotool windowfocus $w; xdotool " + what + "'");
@@ -90,7 +90,7 @@ class XSession {
   // Pixels of the whole screen about the colour `rgb`; the PNG goes to `png` for review.
   long countColour(uint32_t rgb, const fs::path& png) const {
     x("sh -c 'xwd -root -silent | convert xwd:- " + png.string() + "'");
-    const Run ppm = run("convert " + png.string() + " -depth 8 rgb:-");
+    const CommandResult ppm = run("convert " + png.string() + " -depth 8 rgb:-");
     long n = 0;
     for (std::size_t i = 0; i + 2 < ppm.out.size(); i += 3) {
       const uint32_t p = (static_cast<uint32_t>(static_cast<uint8_t>(ppm.out[i])) << 16) |
@@ -199,4 +199,13 @@ TEST(TerminalGraphicsE2E, KittyGraphics) {
   xs.keys("kitty", "key Escape");
   EXPECT_TRUE(waitUntil([&] { return xs.countColour(kBlue, shotPath("kitty_text.png")) == 0; }))
       << "the picture stays after Esc; see " << shotPath("kitty_text.png");
+}
+
+// The --graphics option takes the four modes and refuses others with the list.
+TEST(TerminalGraphicsE2E, GraphicsOption) {
+  const CommandResult bad = run("sh -c '" + std::string(KURVANA_GRAPH_PROBE_BIN) + " --graphics png 2>&1'");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.out.find("unknown graphics 'png' (auto, kitty, sixel, cells)"), std::string::npos) << bad.out;
+  const CommandResult help = run(std::string(KURVANA_GRAPH_PROBE_BIN) + " --help");
+  EXPECT_NE(help.out.find("--graphics HOW"), std::string::npos);
 }
