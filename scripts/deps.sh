@@ -8,6 +8,7 @@ packages=(
   console-data
   clang libclang-rt-14-dev
   tmux
+  xvfb xterm kitty xdotool x11-apps imagemagick xfonts-base
 )
 missing=()
 for p in "${packages[@]}"; do

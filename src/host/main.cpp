@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "host/terminal/terminal_host.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: kurvana [--adapter NAME] [--text-mode MODE] [--printer TARGET]\n"
+    "               [--graphics HOW]\n"
     "\n"
     "Runs KURVANA, the function plotter, on a virtual PC shown in this terminal.\n"
     "The options describe that PC's hardware; the program itself takes no arguments.\n"
@@ -31,6 +33,9 @@ constexpr const char* kUsage =
     "                     (KURVANA.PRN in the current directory by default), or\n"
     "                     '|COMMAND' to pipe each printout to a command, such as a\n"
     "                     raw print queue\n"
+    "  --graphics HOW     how the graph screen is shown: auto (default: asks the\n"
+    "                     terminal; cells inside tmux or screen), kitty (kitty\n"
+    "                     graphics), sixel, or cells (coloured blocks, text as letters)\n"
     "  --help             shows this text\n"
     "\n"
     "Ended from outside (the terminal closes, SIGHUP, or SIGTERM) while functions are\n"
@@ -69,7 +74,7 @@ bool adapterHasMode(const AdapterProfile& profile, Adapter adapter, int mode) {
   return mode >= 0 && mode <= 3;
 }
 
-Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* error) {
+Parse parseOptions(int argc, char** argv, MachineConfig* config, GraphicsMode* graphics, std::string* error) {
   std::string text_mode;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -81,7 +86,7 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* er
       has_value = true;
     }
     if (arg == "--help" || arg == "-h") return Parse::Help;
-    if (arg != "--adapter" && arg != "--text-mode" && arg != "--printer") {
+    if (arg != "--adapter" && arg != "--text-mode" && arg != "--printer" && arg != "--graphics") {
       *error = "unknown option '" + std::string(argv[i]) + "'";
       return Parse::Bad;
     }
@@ -103,6 +108,13 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* er
         *error = "unknown adapter '" + value + "' (vga, ega, ega64, egamono, mcga, cga, herc, 8514, att, pc3270, none)";
         return Parse::Bad;
       }
+    } else if (arg == "--graphics") {
+      const std::optional<GraphicsMode> mode = graphicsModeFromName(value);
+      if (!mode) {
+        *error = "unknown graphics '" + value + "' (auto, kitty, sixel, cells)";
+        return Parse::Bad;
+      }
+      *graphics = *mode;
     } else {
       text_mode = value;
     }
@@ -137,8 +149,9 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* er
 
 int main(int argc, char** argv) {
   MachineConfig config;
+  GraphicsMode graphics = GraphicsMode::Auto;
   std::string error;
-  switch (parseOptions(argc, argv, &config, &error)) {
+  switch (parseOptions(argc, argv, &config, &graphics, &error)) {
     case Parse::Help:
       std::fputs(kUsage, stdout);
       return 0;
@@ -155,6 +168,7 @@ int main(int argc, char** argv) {
   machineReset(config);
   static TerminalHost terminal;
   terminal.setPrinter(g_printer);
+  terminal.setGraphicsMode(graphics);
   if (!terminal.start(STDIN_FILENO, STDOUT_FILENO)) {
     std::fprintf(stderr, "kurvana: cannot take over the terminal\n");
     return 2;

@@ -32,6 +32,8 @@ constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?7l\x1b[?2004l\x1b[?25l\x1b[0m\x
 constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1049l";
 // The terminal's own cursor shape again, where we set ours.
 constexpr char kLeaveCursorShape[] = "\x1b[0 q";
+// How long the start-up probe waits for the terminal's replies.
+constexpr int kProbeTimeoutMs = 300;
 
 struct TerminalState {
   int in_fd = -1;
@@ -242,6 +244,9 @@ bool TerminalHost::start(int in_fd, int out_fd) {
   std::atexit(restoreAtExit);
 
   enterModes();
+  caps_ = probeTerminal(in_fd, out_fd, graphics_wanted_, kProbeTimeoutMs);
+  pixels_ = PixelView(caps_.mode);
+  if (!caps_.typed.empty()) decoder_.feed(caps_.typed, steadyMs(), keys_);
   started_ = true;
   depth_ = depthFromEnvironment();
   querySize();
@@ -355,6 +360,7 @@ void TerminalHost::refresh() {
     shown_ = Frame{};
     graphics_valid_ = false;
     notice_shown_ = false;
+    graphicsResized(g_term.out_fd);
   }
   const GraphicsScreen& graphics = graphicsScreen();
   TextScreen text;
@@ -366,7 +372,8 @@ void TerminalHost::refresh() {
   }
   if (term_columns_ < need_columns || term_rows_ < need_rows) {
     if (!notice_shown_) {
-      const std::string notice = smallTerminalNotice(need_columns, need_rows, term_columns_, term_rows_);
+      const std::string notice =
+          pixels_.clear() + smallTerminalNotice(need_columns, need_rows, term_columns_, term_rows_);
       writeRaw(g_term.out_fd, notice.data(), notice.size());
       notice_shown_ = true;
       shown_ = Frame{};
@@ -380,7 +387,7 @@ void TerminalHost::refresh() {
     const uint32_t border = pcPalette()[borderColour() & 15];
     if (!graphics_valid_ || graphics_generation_ != graphics.generation || graphics_border_ != border ||
         graphics_.columns != term_columns_ || graphics_.rows != term_rows_) {
-      graphics_ = graphicsFrame(graphics, border, term_columns_, term_rows_);
+      graphics_ = graphicsCellsNow(graphics, border);
       graphics_valid_ = true;
       graphics_generation_ = graphics.generation;
       graphics_border_ = border;
@@ -391,7 +398,14 @@ void TerminalHost::refresh() {
     next = textFrame(text, blinkOn(nowMs()));
     if (!g_term.cursor_shapes) next.cursor_shape = CursorShape::Default;
   }
-  const std::string bytes = frameUpdate(shown_, next, depth_);
+  std::string bytes;
+  if (!graphics.active && pixels_.showing()) {  // text back over an image: it goes, every cell is written
+    bytes = pixels_.clear();
+    shown_ = Frame{};
+  }
+  bytes += frameUpdate(shown_, next, depth_);
+  if (graphics.active && pixelGraphics())
+    bytes += pixelGraphicsUpdate(graphics, graphics_border_, !bytes.empty());
   if (!bytes.empty()) writeRaw(g_term.out_fd, bytes.data(), bytes.size());
   shown_ = std::move(next);
 }

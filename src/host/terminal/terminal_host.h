@@ -10,7 +10,9 @@
 
 #include "host/terminal/cell_writer.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/pixel_view.h"
 #include "host/terminal/printer_file.h"
+#include "host/terminal/terminal_caps.h"
 #include "platform/host.h"
 
 class TerminalHost final : public Host {
@@ -25,6 +27,10 @@ class TerminalHost final : public Host {
   bool start(int in_fd, int out_fd);
   // Where the printer port writes: a file path or "|command" (see printer_file.h).
   void setPrinter(std::string target) { printer_.setTarget(std::move(target)); }
+  // How to show the graphics screen (the --graphics option); before start(), which probes the
+  // terminal for auto.
+  void setGraphicsMode(GraphicsMode mode) { graphics_wanted_ = mode; }
+  GraphicsMode graphicsMode() const { return caps_.mode; }
 
   void idle() override;
   void delay(uint32_t delay_ms) override;
@@ -43,6 +49,13 @@ class TerminalHost final : public Host {
   int timeoutMs(uint64_t limit_ms);
   void pushKeys();
   void querySize();
+  // Graphics in a pixel mode (terminal_graphics.cpp): the cells under the picture, and the image
+  // bytes after them; `cells_written`: the cells were just (re)painted, which may cover the image.
+  bool pixelGraphics() const { return caps_.mode == GraphicsMode::Kitty || caps_.mode == GraphicsMode::Sixel; }
+  Frame graphicsCellsNow(const GraphicsScreen& graphics, uint32_t border_rgb) const;
+  std::string pixelGraphicsUpdate(const GraphicsScreen& graphics, uint32_t border_rgb, bool cells_written);
+  // The terminal's size or font may have changed: images are placed anew.
+  void graphicsResized(int out_fd);
 
   bool started_ = false;
   KeyDecoder decoder_;
@@ -57,4 +70,7 @@ class TerminalHost final : public Host {
   bool notice_shown_ = false;   // the terminal is too small and says so
   ColourDepth depth_ = ColourDepth::Indexed256;
   PrinterFile printer_;
+  GraphicsMode graphics_wanted_ = GraphicsMode::Auto;
+  TerminalCaps caps_;
+  PixelView pixels_;
 };

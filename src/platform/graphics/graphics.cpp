@@ -11,6 +11,7 @@
 
 #include "platform/graphics/font_8x8.h"
 #include "platform/graphics/font_small.h"
+#include "platform/graphics/text_runs.h"
 #include "platform/machine.h"
 #include "platform/video_bios.h"
 
@@ -159,6 +160,7 @@ void showMode(const ModeInfo* m) {
   s.rgb = m->colours == 16 ? pcPalette() : (m->colours == 4 ? kRgb4 : kRgb2);
   gfx.mode = m;
   gfx.shown = true;
+  textRunsReset();
   setGraphicsVideoMode(m->bios_mode);
   graphdefaults();
   touch();
@@ -311,10 +313,13 @@ void drawText(int x, int y, const char* text) {
   if (text == nullptr) return;
   const int64_t ax = static_cast<int64_t>(gfx.viewport.left) + x;
   const int64_t ay = static_cast<int64_t>(gfx.viewport.top) + y;
-  if (gfx.font == FontSmall)
-    drawTextSmall(ax, ay, text, clipBox());
-  else
-    drawText8x8(ax, ay, text, clipBox());
+  const ClipBox box = clipBox();
+  if (gfx.font == FontSmall) {
+    drawTextSmall(ax, ay, text, box);
+  } else {
+    drawText8x8(ax, ay, text, box);
+    if (gfx.size == 1) noteTextRun(ax, ay, text, gfx.colour, box.left, box.top, box.right, box.bottom);
+  }
   touch();
 }
 

@@ -1,0 +1,93 @@
+// The kitty graphics commands: compression, base64 and the chunking of the payload.
+#include "host/terminal/kitty_output.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace {
+
+void appendNumber(std::string& out, long v) { out += std::to_string(v); }
+
+void moveTo(std::string& out, int row, int column) {
+  out += "\x1b[";
+  appendNumber(out, row + 1);
+  out += ';';
+  appendNumber(out, column + 1);
+  out += 'H';
+}
+
+}  // namespace
+
+std::string base64(const uint8_t* data, std::size_t size) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((size + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < size; i += 3) {
+    const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
+    out += kDigits[(v >> 18) & 63];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < size) {
+    const uint32_t v = (uint32_t{data[i]} << 16) | (i + 1 < size ? uint32_t{data[i + 1]} << 8 : 0);
+    out += kDigits[(v >> 18) & 63];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < size ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::vector<uint8_t> rgbOf(const std::vector<uint8_t>& indices, const std::vector<uint32_t>& palette) {
+  std::vector<uint8_t> out(indices.size() * 3);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const uint32_t rgb = indices[i] < palette.size() ? palette[indices[i]] : 0;
+    out[3 * i] = static_cast<uint8_t>(rgb >> 16);
+    out[3 * i + 1] = static_cast<uint8_t>(rgb >> 8);
+    out[3 * i + 2] = static_cast<uint8_t>(rgb);
+  }
+  return out;
+}
+
+std::string kittyImage(uint32_t id, const std::vector<uint8_t>& rgb, int width, int height, const KittyPlacement& at) {
+  std::string out;
+  if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+    return out;
+  uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
+  std::vector<uint8_t> packed(packed_size);
+  const bool compressed = compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6) == Z_OK;
+  const std::string payload =
+      compressed ? base64(packed.data(), packed_size) : base64(rgb.data(), rgb.size());
+
+  moveTo(out, at.row, at.column);
+  std::string keys = "a=T,f=24,q=2,C=1";
+  if (compressed) keys += ",o=z";
+  keys += ",i=" + std::to_string(id) + ",s=" + std::to_string(width) + ",v=" + std::to_string(height);
+  if (at.x_offset_px > 0) keys += ",X=" + std::to_string(at.x_offset_px);
+  if (at.y_offset_px > 0) keys += ",Y=" + std::to_string(at.y_offset_px);
+  if (at.z != 0) keys += ",z=" + std::to_string(at.z);
+  std::size_t at_byte = 0;
+  bool first = true;
+  do {
+    const std::size_t n = std::min(kKittyChunkBytes, payload.size() - at_byte);
+    const bool more = at_byte + n < payload.size();
+    out += "\x1b_G";
+    if (first) {
+      out += keys;
+      out += ',';
+    } else {
+      out += "q=2,";
+    }
+    out += more ? "m=1;" : "m=0;";
+    out.append(payload, at_byte, n);
+    out += "\x1b\\";
+    at_byte += n;
+    first = false;
+  } while (at_byte < payload.size());
+  return out;
+}
+
+std::string kittyDelete(uint32_t id) { return "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(id) + "\x1b\\"; }

@@ -1,0 +1,196 @@
+// Layout, nearest scaling and change regions of the graphics screen in terminal pixels.
+#include "host/terminal/pixel_frame.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Change clusters are found on a grid of tiles of this many screen pixels.
+constexpr int kTile_px = 16;
+
+// Screen pixel sampled by area pixel `d` of a picture `scaled` pixels long showing `native`.
+int sampleOf(int d, int native, int scaled) {
+  return static_cast<int>((static_cast<long>(2 * d + 1) * native) / (2L * scaled));
+}
+
+}  // namespace
+
+PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height_px, bool cell_aligned,
+                        int max_width_px, int max_height_px) {
+  PixelLayout l;
+  l.area = area;
+  l.cell_width_px = std::max(cell_width_px, 1);
+  l.cell_height_px = std::max(cell_height_px, 1);
+  const int w = std::max(area.columns, 1) * l.cell_width_px;
+  const int h = std::max(area.rows, 1) * l.cell_height_px;
+  const int fit_w = max_width_px > 0 ? std::min(w, max_width_px) : w;
+  const int fit_h = max_height_px > 0 ? std::min(h, max_height_px) : h;
+  int ph = std::min(fit_h, fit_w * 3 / 4);
+  int pw = std::min(fit_w, ph * 4 / 3);
+  ph = std::max(ph, 1);
+  pw = std::max(pw, 1);
+  int x = (w - pw) / 2;
+  int y = (h - ph) / 2;
+  if (cell_aligned) {
+    x -= x % l.cell_width_px;
+    y -= y % l.cell_height_px;
+  }
+  l.image = PixelRect{x, y, pw, ph};
+  return l;
+}
+
+std::vector<uint32_t> renderPalette(const GraphicsScreen& screen, uint32_t border_rgb) {
+  std::vector<uint32_t> out(screen.rgb.begin(), screen.rgb.end());
+  out.push_back(border_rgb);
+  return out;
+}
+
+std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayout& layout, const PixelRect& rect) {
+  std::vector<uint8_t> out(static_cast<std::size_t>(std::max(rect.width, 0)) * static_cast<std::size_t>(std::max(rect.height, 0)),
+                           kBorderIndex);
+  const int sw = screen.width_px, sh = screen.height_px;
+  if (out.empty() || sw <= 0 || sh <= 0 ||
+      screen.pixels.size() != static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh))
+    return out;
+  std::array<uint8_t, 16> canonical = {};
+  for (int c = 0; c < 16; ++c) {
+    canonical[static_cast<std::size_t>(c)] = static_cast<uint8_t>(c);
+    for (int k = 0; k < c; ++k)
+      if (screen.rgb[static_cast<std::size_t>(k)] == screen.rgb[static_cast<std::size_t>(c)]) {
+        canonical[static_cast<std::size_t>(c)] = static_cast<uint8_t>(k);
+        break;
+      }
+  }
+  const PixelRect& img = layout.image;
+  // Each area pixel shows screen pixels [from, to) in each direction: one when the picture is
+  // enlarged (the nearest), more where it is shrunk; then any colour besides the background
+  // wins, so that one-pixel lines do not drop out of a picture a little smaller than the screen.
+  struct Span {
+    int from = -1;
+    int to = -1;
+  };
+  auto spans = [](int first, int count, int origin, int scaled, int native) {
+    std::vector<Span> out(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const int d = first + i - origin;
+      if (d < 0 || d >= scaled) continue;
+      Span& s = out[static_cast<std::size_t>(i)];
+      if (scaled >= native) {
+        s.from = sampleOf(d, native, scaled);
+        s.to = s.from + 1;
+      } else {
+        s.from = static_cast<int>(static_cast<long>(d) * native / scaled);
+        s.to = std::max(s.from + 1, static_cast<int>(static_cast<long>(d + 1) * native / scaled));
+      }
+    }
+    return out;
+  };
+  const std::vector<Span> columns = spans(rect.x, rect.width, img.x, img.width, sw);
+  const std::vector<Span> rows = spans(rect.y, rect.height, img.y, img.height, sh);
+  const bool shrunk = img.width < sw || img.height < sh;
+  int background = 0;
+  if (shrunk) {
+    std::array<std::size_t, 16> total = {};
+    for (const uint8_t p : screen.pixels) ++total[p & 15];
+    background = static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
+  }
+  for (int j = 0; j < rect.height; ++j) {
+    const Span& row = rows[static_cast<std::size_t>(j)];
+    if (row.from < 0) continue;
+    uint8_t* dst = out.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(rect.width);
+    for (int i = 0; i < rect.width; ++i) {
+      const Span& column = columns[static_cast<std::size_t>(i)];
+      if (column.from < 0) continue;
+      int pick = screen.pixels[static_cast<std::size_t>(row.from) * static_cast<std::size_t>(sw) +
+                               static_cast<std::size_t>(column.from)] & 15;
+      if (shrunk) {
+        for (int y = row.from; y < row.to && pick == background; ++y)
+          for (int x = column.from; x < column.to; ++x) {
+            const int p = screen.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x)] & 15;
+            if (p != background) {
+              pick = p;
+              break;
+            }
+          }
+      }
+      dst[i] = canonical[static_cast<std::size_t>(pick)];
+    }
+  }
+  return out;
+}
+
+PixelRect areaRectOf(const GraphicsScreen& screen, const PixelLayout& layout, const PixelRect& r) {
+  const PixelRect& img = layout.image;
+  const int sw = std::max(screen.width_px, 1), sh = std::max(screen.height_px, 1);
+  // Area pixel d samples floor((2d+1) * native / (2 * scaled)); one pixel of slack either side
+  // covers the rounding.
+  const int x0 = std::max(0, static_cast<int>(static_cast<long>(r.x) * img.width / sw) - 1);
+  const int x1 = std::min(img.width, static_cast<int>(static_cast<long>(r.x + r.width) * img.width / sw) + 2);
+  const int y0 = std::max(0, static_cast<int>(static_cast<long>(r.y) * img.height / sh) - 1);
+  const int y1 = std::min(img.height, static_cast<int>(static_cast<long>(r.y + r.height) * img.height / sh) + 2);
+  return PixelRect{img.x + x0, img.y + y0, x1 - x0, y1 - y0};
+}
+
+PixelRect toCells(const PixelRect& r, const PixelLayout& layout) {
+  const int cw = layout.cell_width_px, ch = layout.cell_height_px;
+  const int x0 = r.x / cw * cw, y0 = r.y / ch * ch;
+  const int x1 = (r.x + r.width + cw - 1) / cw * cw, y1 = (r.y + r.height + ch - 1) / ch * ch;
+  return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::vector<PixelRect> changedRegions(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width,
+                                      int height) {
+  std::vector<PixelRect> out;
+  if (width <= 0 || height <= 0 || a.size() != b.size() ||
+      a.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return out;
+  const int tw = (width + kTile_px - 1) / kTile_px, th = (height + kTile_px - 1) / kTile_px;
+  // Per tile, the bounding box of its changed pixels (empty: none changed).
+  std::vector<PixelRect> tiles(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th));
+  for (int y = 0; y < height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    if (std::equal(a.begin() + static_cast<std::ptrdiff_t>(row), a.begin() + static_cast<std::ptrdiff_t>(row + width),
+                   b.begin() + static_cast<std::ptrdiff_t>(row)))
+      continue;
+    for (int x = 0; x < width; ++x) {
+      if (a[row + static_cast<std::size_t>(x)] == b[row + static_cast<std::size_t>(x)]) continue;
+      PixelRect& t = tiles[static_cast<std::size_t>(y / kTile_px * tw + x / kTile_px)];
+      if (t.empty()) {
+        t = PixelRect{x, y, 1, 1};
+      } else {
+        const int x0 = std::min(t.x, x), y0 = std::min(t.y, y);
+        const int x1 = std::max(t.x + t.width, x + 1), y1 = std::max(t.y + t.height, y + 1);
+        t = PixelRect{x0, y0, x1 - x0, y1 - y0};
+      }
+    }
+  }
+  // Clusters: tiles with changes that touch (diagonals too) belong together.
+  std::vector<int> stack;
+  std::vector<char> seen(tiles.size(), 0);
+  for (std::size_t start = 0; start < tiles.size(); ++start) {
+    if (tiles[start].empty() || seen[start] != 0) continue;
+    PixelRect box = tiles[start];
+    stack.push_back(static_cast<int>(start));
+    seen[start] = 1;
+    while (!stack.empty()) {
+      const int t = stack.back();
+      stack.pop_back();
+      const PixelRect& r = tiles[static_cast<std::size_t>(t)];
+      const int x0 = std::min(box.x, r.x), y0 = std::min(box.y, r.y);
+      const int x1 = std::max(box.x + box.width, r.x + r.width), y1 = std::max(box.y + box.height, r.y + r.height);
+      box = PixelRect{x0, y0, x1 - x0, y1 - y0};
+      const int tx = t % tw, ty = t / tw;
+      for (int ny = std::max(ty - 1, 0); ny <= std::min(ty + 1, th - 1); ++ny)
+        for (int nx = std::max(tx - 1, 0); nx <= std::min(tx + 1, tw - 1); ++nx) {
+          const std::size_t n = static_cast<std::size_t>(ny * tw + nx);
+          if (!tiles[n].empty() && seen[n] == 0) {
+            seen[n] = 1;
+            stack.push_back(static_cast<int>(n));
+          }
+        }
+    }
+    out.push_back(box);
+  }
+  return out;
+}

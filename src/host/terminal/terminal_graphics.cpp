@@ -1,0 +1,58 @@
+// The terminal host's graphics screen: cells with the text as characters, or a kitty or sixel
+// picture over the cells of the 80x25 text screen.
+#include <cstdlib>
+
+#include "host/terminal/graph_cells.h"
+#include "host/terminal/terminal_host.h"
+#include "platform/graphics/text_runs.h"
+
+namespace {
+
+// The cells the 80x25 text screen occupies; the picture is placed over them.
+CellArea textScreenArea() { return CellArea{0, 0, 80, 25}; }
+
+// The largest sixel image of a terminal that does not say: the VT340's screen, which is also
+// xterm's limit in its VT340 emulation. A larger image is cut or scrolls the screen.
+constexpr int kSixelMaxWidth_px = 800;
+constexpr int kSixelMaxHeight_px = 480;
+
+// A guess for a terminal that was asked for pixels but gave no cell size.
+constexpr int kGuessCellWidth_px = 8;
+constexpr int kGuessCellHeight_px = 16;
+
+}  // namespace
+
+Frame TerminalHost::graphicsCellsNow(const GraphicsScreen& graphics, uint32_t border_rgb) const {
+  if (!pixelGraphics()) return graphicsCells(graphics, intactTextRuns(), border_rgb, term_columns_, term_rows_);
+  // Under a picture: blank cells in the border colour.
+  Frame f;
+  f.columns = term_columns_;
+  f.rows = term_rows_;
+  TermCell cell;
+  cell.fg_rgb = border_rgb;
+  cell.bg_rgb = border_rgb;
+  f.cells.assign(static_cast<std::size_t>(f.columns) * static_cast<std::size_t>(f.rows), cell);
+  return f;
+}
+
+std::string TerminalHost::pixelGraphicsUpdate(const GraphicsScreen& graphics, uint32_t border_rgb, bool cells_written) {
+  if (cells_written) pixels_.invalidate();
+  const int cw = caps_.cell_width_px > 0 ? caps_.cell_width_px : kGuessCellWidth_px;
+  const int ch = caps_.cell_height_px > 0 ? caps_.cell_height_px : kGuessCellHeight_px;
+  const bool sixel = caps_.mode == GraphicsMode::Sixel;
+  const bool sixel_said = caps_.sixel_max_width_px > 0 && caps_.sixel_max_height_px > 0;
+  const PixelLayout layout =
+      sixel ? pixelLayout(textScreenArea(), cw, ch, true, sixel_said ? caps_.sixel_max_width_px : kSixelMaxWidth_px,
+                          sixel_said ? caps_.sixel_max_height_px : kSixelMaxHeight_px)
+            : pixelLayout(textScreenArea(), cw, ch, false);
+  return pixels_.update(graphics, border_rgb, layout);
+}
+
+void TerminalHost::graphicsResized(int out_fd) {
+  int w = 0, h = 0;
+  if (cellSizeFromWindow(out_fd, &w, &h)) {
+    caps_.cell_width_px = w;
+    caps_.cell_height_px = h;
+  }
+  pixels_.invalidate();
+}

@@ -1,0 +1,314 @@
+// Pixel graphics: the sixel encoder decoded back to pixels, the kitty command framing, the
+// picture's placement and scaling, and region updates that send only what changed.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/terminal/kitty_output.h"
+#include "host/terminal/pixel_frame.h"
+#include "host/terminal/pixel_view.h"
+#include "host/terminal/sixel_output.h"
+
+namespace {
+
+struct SixelPicture {
+  int width = 0, height = 0;           // from the raster attributes
+  std::vector<int> pixels;             // register per pixel, -1 where nothing was drawn
+  std::map<int, std::vector<int>> registers;  // register -> its red, green, blue in percent
+  bool ok = false;
+};
+
+// A sixel decoder for what our encoder writes: DCS header, raster attributes, colour
+// definitions in RGB percent, '#' selection, '!' repeats, '$' and '-'.
+SixelPicture decodeSixel(const std::string& s) {
+  SixelPicture p;
+  std::size_t i = s.find('q');
+  if (s.rfind("\x1bP", 0) != 0 || i == std::string::npos) return p;
+  ++i;
+  auto number = [&]() {
+    int v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0');
+    return v;
+  };
+  if (s[i] == '"') {
+    ++i;
+    number(), ++i, number(), ++i;
+    p.width = number();
+    ++i;
+    p.height = number();
+  }
+  p.pixels.assign(static_cast<std::size_t>(p.width * p.height), -1);
+  int colour = 0, x = 0, band = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '\x1b') {
+      p.ok = s.compare(i, 2, "\x1b\\") == 0 && i + 2 == s.size();
+      break;
+    }
+    if (c == '#') {
+      ++i;
+      colour = number();
+      if (i < s.size() && s[i] == ';') {
+        ++i;
+        number();
+        ++i;
+        const int r = number();
+        ++i;
+        const int g = number();
+        ++i;
+        const int b = number();
+        p.registers[colour] = {r, g, b};
+      }
+      continue;
+    }
+    if (c == '$') { x = 0; ++i; continue; }
+    if (c == '-') { x = 0; band += 6; ++i; continue; }
+    int repeat = 1;
+    if (c == '!') {
+      ++i;
+      repeat = number();
+    }
+    const int bits = s[i++] - 63;
+    for (int k = 0; k < repeat; ++k, ++x)
+      for (int r = 0; r < 6; ++r)
+        if ((bits & (1 << r)) != 0 && x < p.width && band + r < p.height)
+          p.pixels[static_cast<std::size_t>((band + r) * p.width + x)] = colour;
+  }
+  return p;
+}
+
+std::vector<uint32_t> palette17() {
+  std::vector<uint32_t> p(pcPalette().begin(), pcPalette().end());
+  p.push_back(0x123456);
+  return p;
+}
+
+GraphicsScreen screen(int w = 640, int h = 480, uint8_t colour = 1) {
+  GraphicsScreen s;
+  s.active = true;
+  s.width_px = w;
+  s.height_px = h;
+  s.pixels.assign(static_cast<std::size_t>(w * h), colour);
+  s.rgb = pcPalette();
+  return s;
+}
+
+void cross(GraphicsScreen& s, int x, int y, uint8_t colour) {
+  for (int d = -7; d <= 7; ++d) {
+    s.pixels[static_cast<std::size_t>((y + d) * s.width_px + x)] = colour;
+    s.pixels[static_cast<std::size_t>(y * s.width_px + x + d)] = colour;
+  }
+}
+
+}  // namespace
+
+// Small frames of every shape the bands meet (heights 1, 6, 7, 13; long runs and single pixels)
+// decode to exactly the pixels and the colours encoded, every pixel set once.
+TEST(SixelEncoder, DecodesToTheSamePixels) {
+  std::mt19937 random(12);  // fixed seed
+  const std::vector<uint32_t> palette = palette17();
+  for (const auto& [w, h] : {std::pair{1, 1}, {5, 6}, {9, 7}, {40, 13}, {17, 12}}) {
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(w * h));
+    for (std::size_t k = 0; k < pixels.size(); ++k)
+      pixels[k] = static_cast<uint8_t>(k % 3 == 0 ? random() % 17 : (k / 5) % 17);  // runs and noise
+    const SixelPicture p = decodeSixel(sixelImage(pixels, w, h, palette));
+    ASSERT_TRUE(p.ok) << w << "x" << h;
+    ASSERT_EQ(p.width, w);
+    ASSERT_EQ(p.height, h);
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+      ASSERT_EQ(p.pixels[k], pixels[k]) << w << "x" << h << " pixel " << k;
+      const uint32_t rgb = palette[pixels[k]];
+      auto pc = [](uint32_t v) { return static_cast<int>(((v & 0xFF) * 100 + 127) / 255); };
+      EXPECT_EQ(p.registers.at(pixels[k]), (std::vector<int>{pc(rgb >> 16), pc(rgb >> 8), pc(rgb)}));
+    }
+  }
+}
+
+// Runs are coded with repeats: a 640-pixel band of one colour is a single "!640" run.
+TEST(SixelEncoder, RunLengthCoded) {
+  const std::vector<uint8_t> pixels(640 * 6, 3);
+  const std::string out = sixelImage(pixels, 640, 6, palette17());
+  EXPECT_NE(out.find("#3!640~"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 60u);
+}
+
+// Kitty framing: every command carries at most 4096 bytes of base64, all but the last say m=1,
+// the first carries the image keys and no reply is asked for; the payload inflates to the RGB.
+TEST(KittyOutput, ChunksOfAtMost4096Bytes) {
+  std::mt19937 random(7);  // fixed seed: noise compresses badly, so there are many chunks
+  const int w = 120, h = 90;
+  std::vector<uint8_t> rgb(static_cast<std::size_t>(w * h * 3));
+  for (uint8_t& b : rgb) b = static_cast<uint8_t>(random());
+  KittyPlacement at;
+  at.column = 3;
+  at.row = 2;
+  at.x_offset_px = 5;
+  const std::string out = kittyImage(42, rgb, w, h, at);
+  ASSERT_EQ(out.rfind("\x1b[3;4H\x1b_G", 0), 0u);
+  std::string payload;
+  std::size_t pos = out.find("\x1b_G");
+  int commands = 0;
+  bool last_seen = false;
+  while (pos != std::string::npos) {
+    const std::size_t semi = out.find(';', pos);
+    const std::size_t end = out.find("\x1b\\", pos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string keys = out.substr(pos + 3, semi - pos - 3);
+    const std::string data = out.substr(semi + 1, end - semi - 1);
+    EXPECT_LE(data.size(), kKittyChunkBytes);
+    EXPECT_NE(keys.find("q=2"), std::string::npos);
+    if (commands == 0) {
+      for (const char* k : {"a=T", "f=24", "o=z", "i=42", "s=120", "v=90", "X=5", "C=1"})
+        EXPECT_NE(keys.find(k), std::string::npos) << k;
+    }
+    EXPECT_FALSE(last_seen);
+    last_seen = keys.find("m=0") != std::string::npos;
+    if (!last_seen) {
+      EXPECT_NE(keys.find("m=1"), std::string::npos);
+    }
+    payload += data;
+    ++commands;
+    pos = out.find("\x1b_G", end);
+  }
+  EXPECT_TRUE(last_seen);
+  EXPECT_GT(commands, 5);
+  // base64 back to bytes, then inflate.
+  std::vector<uint8_t> packed;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (const char c : payload) {
+    if (c == '=') break;
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    acc = (acc << 6) | static_cast<uint32_t>(std::string_view(digits).find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      packed.push_back(static_cast<uint8_t>(acc >> bits));
+    }
+  }
+  std::vector<uint8_t> back(rgb.size());
+  uLongf back_size = back.size();
+  ASSERT_EQ(uncompress(back.data(), &back_size, packed.data(), packed.size()), Z_OK);
+  EXPECT_EQ(back, rgb);
+}
+
+// base64 of the classic test strings, padding included.
+TEST(KittyOutput, Base64) {
+  const std::pair<const char*, const char*> cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
+  for (const auto& [in, want] : cases)
+    EXPECT_EQ(base64(reinterpret_cast<const uint8_t*>(in), std::strlen(in)), want) << in;
+}
+
+// The picture fills the text screen's cells at 4:3, centred (on a cell corner for sixel), and
+// nearest scaling shows each screen pixel; outside the picture the border index.
+TEST(PixelFrame, LayoutAndNearestScaling) {
+  const PixelLayout l = pixelLayout(CellArea{}, 10, 20, false);  // 800x500 pixels of cells
+  EXPECT_EQ(l.image, (PixelRect{67, 0, 666, 500}));
+  const PixelLayout s = pixelLayout(CellArea{}, 10, 20, true);
+  EXPECT_EQ(s.image, (PixelRect{60, 0, 666, 500}));
+  const PixelLayout limited = pixelLayout(CellArea{}, 10, 20, true, 800, 480);  // xterm's vt340 limit
+  EXPECT_EQ(limited.image, (PixelRect{80, 0, 640, 480}));
+  const PixelLayout twice = pixelLayout(CellArea{0, 0, 80, 30}, 16, 32, false);  // 1280x960: 2x
+  EXPECT_EQ(twice.image, (PixelRect{0, 0, 1280, 960}));
+  GraphicsScreen g = screen();
+  g.pixels[static_cast<std::size_t>(10 * 640 + 20)] = 15;
+  const std::vector<uint8_t> r = renderRegion(g, twice, PixelRect{38, 18, 6, 6});
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool ink = (38 + x) / 2 == 20 && (18 + y) / 2 == 10;
+      EXPECT_EQ(r[static_cast<std::size_t>(y * 6 + x)], ink ? 15 : 1) << x << "," << y;
+    }
+  EXPECT_EQ(renderRegion(g, l, PixelRect{0, 0, 1, 1})[0], kBorderIndex);
+}
+
+// A picture a little smaller than the screen (kitty with a small font) keeps every one-pixel
+// line, in every column and row where it lies.
+TEST(PixelFrame, ShrinkingKeepsOnePixelLines) {
+  GraphicsScreen g = screen();
+  for (int y = 0; y < 480; ++y) g.pixels[static_cast<std::size_t>(y * 640 + 319)] = 15;
+  for (int x = 0; x < 640; ++x) g.pixels[static_cast<std::size_t>(227 * 640 + x)] = 14;
+  const PixelLayout l = pixelLayout(CellArea{}, 8, 19, false);  // 640x475: 633x475
+  ASSERT_LT(l.image.width, 640);
+  const std::vector<uint8_t> r = renderRegion(g, l, l.image);
+  // Where the two lines cross, one pixel shows one of them: at most one row without white and one
+  // column without yellow.
+  int rows_without = 0, columns_without = 0;
+  for (int y = 0; y < l.image.height; ++y) {
+    bool found = false;
+    for (int x = 0; x < l.image.width; ++x) found = found || r[static_cast<std::size_t>(y * l.image.width + x)] == 15;
+    rows_without += found ? 0 : 1;
+  }
+  for (int x = 0; x < l.image.width; ++x) {
+    bool found = false;
+    for (int y = 0; y < l.image.height; ++y) found = found || r[static_cast<std::size_t>(y * l.image.width + x)] == 14;
+    columns_without += found ? 0 : 1;
+  }
+  EXPECT_LE(rows_without, 1);
+  EXPECT_LE(columns_without, 1);
+}
+
+// Two far-apart changes (the cross and the readout) are two exact rectangles; equal frames none.
+TEST(PixelFrame, ChangedRegions) {
+  GraphicsScreen a = screen(), b = screen();
+  EXPECT_TRUE(changedRegions(a.pixels, b.pixels, 640, 480).empty());
+  cross(b, 200, 100, 15);
+  for (int x = 321; x < 400; ++x) b.pixels[static_cast<std::size_t>(463 * 640 + x)] = 14;
+  const std::vector<PixelRect> r = changedRegions(a.pixels, b.pixels, 640, 480);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0], (PixelRect{193, 93, 15, 15}));
+  EXPECT_EQ(r[1], (PixelRect{321, 463, 79, 1}));
+}
+
+// Region updates: after the full picture, a blink phase sends only the cells (sixel) or a small
+// image (kitty) over the cross, under 5 % of the full picture's bytes; the cross going away again
+// costs kitty only the deletion of that image.
+TEST(PixelView, BlinkSendsOnlyTheChangedRegion) {
+  for (const GraphicsMode mode : {GraphicsMode::Sixel, GraphicsMode::Kitty}) {
+    SCOPED_TRACE(graphicsModeName(mode));
+    PixelView view(mode);
+    GraphicsScreen g = screen();
+    std::mt19937 random(5);  // fixed seed: a tenth of the pixels in other colours, a busy picture
+    for (uint8_t& p : g.pixels)
+      if (random() % 10 == 0) p = static_cast<uint8_t>(random() % 16);
+    const PixelLayout layout = pixelLayout(CellArea{}, 10, 20, mode == GraphicsMode::Sixel);
+    const std::string full = view.update(g, 0, layout);
+    EXPECT_TRUE(view.showing());
+    EXPECT_TRUE(view.update(g, 0, layout).empty());  // nothing changed, nothing sent
+    GraphicsScreen shown = g;
+    cross(shown, 300, 200, 15);
+    const std::string on = view.update(shown, 0, layout);
+    const std::string off = view.update(g, 0, layout);
+    EXPECT_LT(on.size() * 20, full.size()) << on.size() << " of " << full.size();
+    EXPECT_LT(off.size() * 20, full.size());
+    if (mode == GraphicsMode::Sixel) {
+      // The patch is the cells the cross touches: starts on a cell, whole cells of 10x20.
+      const std::size_t q = on.find('q');
+      const SixelPicture p = decodeSixel(on.substr(on.find("\x1bP")));
+      EXPECT_EQ(p.width % 10, 0);
+      EXPECT_EQ(p.height % 20, 0);
+      EXPECT_LE(p.width, 30);
+      EXPECT_LE(p.height, 40);
+      EXPECT_NE(q, std::string::npos);
+    } else {
+      EXPECT_EQ(off, kittyDelete(kKittyFirstPatchId));
+      EXPECT_EQ(view.clear(), kittyDelete(kKittyPictureId));
+    }
+  }
+}
+
+// A new geometry (a resize) or a repaint of the cells sends the full picture again; kitty first
+// deletes what it showed.
+TEST(PixelView, InvalidateSendsEverythingAgain) {
+  PixelView view(GraphicsMode::Kitty);
+  const GraphicsScreen g = screen();
+  const std::string full = view.update(g, 0, pixelLayout(CellArea{}, 10, 20, false));
+  view.invalidate();
+  const std::string again = view.update(g, 0, pixelLayout(CellArea{}, 12, 24, false));
+  EXPECT_EQ(again.rfind(kittyDelete(kKittyPictureId), 0), 0u);
+  EXPECT_GT(again.size(), full.size() / 2);
+}
