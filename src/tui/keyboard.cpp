@@ -60,3 +60,8 @@ void setIdleHook(KeyHandler handler) {
 }
 
 void clearIdleHook() { g_idleHook.enabled = 0; }
+
+void resetKeyboard() {
+  for (HookEntry& entry : g_hotKeys) entry = HookEntry{};
+  g_idleHook = HookEntry{};
+}

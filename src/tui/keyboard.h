@@ -58,3 +58,6 @@ void clearHotKey(int16_t number);
 // Stores and enables the idle hook (null disables it).
 void setIdleHook(KeyHandler handler);
 void clearIdleHook();
+
+// Every hot key and the idle hook unbound, as at start.
+void resetKeyboard();

@@ -169,6 +169,8 @@ int16_t printCenteredLine(const char* format, ...) {
   return length;
 }
 
+void resetScreenServices() { g_screen = ScreenState{}; }
+
 void drawBox(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   directVideoRefresh();
   if (left > right || top > bottom) return;

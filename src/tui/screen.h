@@ -59,5 +59,9 @@ int16_t printCentered(const char* format, ...) __attribute__((format(printf, 1, 
 // The same, followed by carriage return and line feed.
 int16_t printCenteredLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Start values of the module state: direct video at B800h:0000 with 80 columns, no retrace wait,
+// cursor shown, reverse off. Only the flags change; the BIOS cursor is left as it is.
+void resetScreenServices();
+
 // Single-line box at absolute 1-based corners, in the current attribute, straight into text memory.
 void drawBox(int16_t left, int16_t top, int16_t right, int16_t bottom);

@@ -10,6 +10,7 @@
 #include "platform/cp865.h"
 #include "platform/dos.h"
 #include "platform/video_bios.h"
+#include "tui/cell_text.h"
 #include "tui/console.h"
 #include "tui/screen.h"
 
@@ -73,13 +74,14 @@ void putTitle(int left, int top, int right, const char* title) {
   // stay as they are.
   const int room = right - left - 1;
   if (room <= 0) return;
-  char shown[kTitleMax + 1] = {};
   const std::size_t limit = static_cast<std::size_t>(std::min(room, kTitleMax));
-  const int length = static_cast<int>(std::min(std::strlen(title), limit));
-  std::memcpy(shown, title, static_cast<std::size_t>(length));
+  const int length = static_cast<int>(strnlen(title, limit));
   const int column = left + (right - left + 1) / 2 - length / 2;
   conGoto(static_cast<int16_t>(column), static_cast<int16_t>(top));
-  conPutString(shown);
+  // Cell by cell, so that a control byte in a title shows as its glyph instead of moving the
+  // cursor or scrolling the screen beside the window.
+  putCellText(static_cast<int16_t>(column), static_cast<int16_t>(top), title, static_cast<int16_t>(length),
+              attrCurrent());
 }
 
 void playOpeningAnimation(int left, int top, int right, int bottom, uint8_t textAttr, uint8_t frameAttr,
@@ -237,3 +239,11 @@ void setWindowShadow(int16_t on) { g_windows.shadow = on != 0 ? 1 : 0; }
 int16_t openWindowCount() { return g_windows.count; }
 
 const TextWindow* topWindow() { return g_windows.count == 0 ? nullptr : &g_windows.stack[g_windows.count - 1]; }
+
+void resetWindows() {
+  for (TextWindow& w : g_windows.stack) {
+    delete[] w.savedCells;
+    w = TextWindow{};
+  }
+  g_windows = WindowState{};
+}

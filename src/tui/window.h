@@ -33,7 +33,8 @@ inline constexpr int16_t kFrameDouble = 2;
 // Opens a window with outer corners (left, top)-(right, bottom), absolute 1-based, frame included.
 // Returns 1 when open, 0 when refused (too small for its frame, ten already open, unknown style,
 // not on the screen, no memory); a refused opening changes nothing and must not be closed.
-// `title` (may be null) is centred on the top frame row and cut to the space between the corners.
+// `title` (may be null) is centred on the top frame row and cut to the space between the corners;
+// every byte shows as its glyph (a CR, LF or BS in it moves nothing).
 int16_t openWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t textAttr,
                    uint8_t frameAttr, const char* title, int16_t style);
 // Closes the most recently opened window; nothing when none is open.
@@ -50,3 +51,7 @@ void setWindowShadow(int16_t on);
 // Windows open now (0..kMaxWindows), and the top entry (null when none is open).
 int16_t openWindowCount();
 const TextWindow* topWindow();
+
+// Forgets every open window without restoring what it covered (the saved cells are freed) and
+// sets zoom and shadow on again: the start state, for a machine that is powered on afresh.
+void resetWindows();

@@ -1,5 +1,5 @@
-// Shared set-up of the toolkit tests: the virtual PC powered on behind the headless host, with a
-// console that has read the fresh machine.
+// Shared set-up of the toolkit tests: the virtual PC powered on behind the headless host, with the
+// whole toolkit back at its start state and a console that has read the fresh machine.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,11 @@
 #include "host/headless/headless_host.h"
 #include "platform/machine.h"
 #include "tui/console.h"
+#include "tui/toolkit_reset.h"
 
 inline void powerOn(Adapter adapter = Adapter::Vga, uint16_t start_mode = 3) {
   machineReset(MachineConfig{adapter, start_mode});
-  conInitialise();
+  resetToolkit();
 }
 
 // Every byte of text memory, to show that an operation touched nothing it should not have.
