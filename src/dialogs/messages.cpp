@@ -18,8 +18,6 @@ bool helpBusy = false;
 bool functionListBusy = false;
 bool aboutBusy = false;
 
-constexpr KeyCode kEscKey = 27;
-
 void centredLine(const char* text) { printCenteredLine("%s", text); }
 
 // The blinking prompt that ends the help and function-list windows, then one key of any kind.
@@ -47,7 +45,7 @@ void showError(const char* text) {
                  static_cast<uint8_t>(screenColours.errorFrame), " FEIL ", 2) == 0)
     return;
   conPrintf(" %s. Trykk ESC", text);
-  while (readKey() != kEscKey) {
+  while (readKey() != kKeyEsc) {
   }
   closeWindow();
 }

@@ -2,6 +2,7 @@
 // Its window is opened afresh for every pass and is never open while an action runs.
 #include "shell/main_menu.h"
 
+#include "dialogs/custom_fields.h"
 #include "dialogs/edit_function_dialog.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/messages.h"
@@ -11,6 +12,7 @@
 #include "graph/graph_screen.h"
 #include "platform/cp865.h"
 #include "tui/console.h"
+#include "tui/forms.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/window.h"
@@ -59,18 +61,18 @@ void selectEntry() {
     for (int i = 0; i < kEntries; ++i) {
       if (key == static_cast<unsigned char>(kEntryText[i][0])) {
         selectedEntry = static_cast<int16_t>(i);
-        key = 13;
+        key = kKeyReturn;
         break;
       }
     }
     switch (key) {
-      case -72: if (selectedEntry > 0) --selectedEntry; break;                       // Up
-      case -80: if (selectedEntry < kEntries - 1) ++selectedEntry; break;            // Down
-      case -71: case -73: selectedEntry = 0; break;                                  // Home, PgUp
-      case -79: case -81: selectedEntry = kLeaveEntry; break;                        // End, PgDn
-      default: break;                                                                // Esc and the rest
+      case kKeyUp: if (selectedEntry > 0) --selectedEntry; break;
+      case kKeyDown: if (selectedEntry < kEntries - 1) ++selectedEntry; break;
+      case kKeyHome: case kKeyPgUp: selectedEntry = 0; break;
+      case kKeyEnd: case kKeyPgDn: selectedEntry = kLeaveEntry; break;
+      default: break;  // Esc and the rest
     }
-  } while (key != 13);
+  } while (key != kKeyReturn);
 }
 
 }  // namespace
@@ -78,6 +80,10 @@ void selectEntry() {
 int16_t mainMenuSelection() { return selectedEntry; }
 
 void runMainMenu() {
+  // The dialogs' forms draw a field only when it is reached, and their custom fields are the
+  // number and colour fields.
+  formSetRedrawAll(0);
+  formSetCustomType(editCustomField, displayCustomField);
   paintDesktop();
   showAbout();
   leaveRequested = false;
