@@ -12,6 +12,7 @@
 #include "platform/cp865.h"
 #include "tui/console.h"
 #include "tui/keyboard.h"
+#include "tui/typed_fields.h"
 #include "tui/screen.h"
 #include "tui/window.h"
 
@@ -75,4 +76,15 @@ void chooseShownFunctions() {
   shownFunctionsBusy = false;
 }
 
-void deleteAllFunctions() {}
+void deleteAllFunctions() {
+  if (!openDialogWindow(20, 12, 60, 14, " VERIFISERING ")) return;
+  printCentered("%s", "Skal alle funksjoner slettes? (J/N) ");
+  if (askYesNo(0, 0) == 'J') {
+    offerToSave();
+    resetAllFunctions();
+    for (int i = 0; i < kFunctionCount; ++i) freeCompiledExpr(i);
+    functionTable.modified = 0;
+  }
+  drawStatusLine();
+  closeWindow();
+}

@@ -7,12 +7,16 @@
 #include <ostream>
 #include <string>
 
+#include "dialogs/custom_fields.h"
+#include "dialogs/file_dialogs.h"
 #include "dialogs/screen_colours.h"
 #include "functions/function_table.h"
 #include "host/headless/headless_host.h"
 #include "platform/cp865.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
+#include "tui/forms.h"
+#include "tui/toolkit_reset.h"
 
 // The two screens every dialog is checked on, with the colours that matter to the dialogs.
 struct ScreenKind {
@@ -30,6 +34,11 @@ struct DialogDesktop {
   HeadlessHost host;
   explicit DialogDesktop(const ScreenKind& screen = kColourScreen) {
     machineReset(MachineConfig{screen.adapter, screen.mode});
+    resetToolkit();
+    resetFileDialogs();
+    // As the main menu sets the forms up at start.
+    formSetRedrawAll(0);
+    formSetCustomType(editCustomField, displayCustomField);
     functionTable = FunctionTable{};
     standardSetup = StandardSetup{};
     applyBuiltInSetup();
