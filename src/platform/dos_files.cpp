@@ -159,7 +159,7 @@ bool nextMatch(DosFindData* found) {
 
 void copyCut(char* to, std::size_t size, std::string_view from) {
   const std::size_t n = std::min(from.size(), size - 1);
-  std::memcpy(to, from.data(), n);
+  if (n > 0) std::memcpy(to, from.data(), n);  // an empty view may have no data at all
   to[n] = '\0';
 }
 
