@@ -81,6 +81,9 @@ KeyCode editColour(int16_t* colour, int16_t width, uint8_t attr) {
   displayCustomField(colour, width);
   conSetAttr(callerAttr);
   const KeyCode key = pickColour(colour);
+  // On a monochrome screen closing the picker's window leaves attribute 07h; the field and the
+  // caller get their own attribute back.
+  conSetAttr(callerAttr);
   conGoto(x, y);
   displayCustomField(colour, width);
   return key;

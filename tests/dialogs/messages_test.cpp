@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
 #include "tui/keyboard.h"
+#include "tui/toolkit_reset.h"
 #include "tui/window.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct Desktop {
   HeadlessHost host;
   explicit Desktop(Adapter adapter = Adapter::Vga, uint16_t mode = 3) {
     machineReset(MachineConfig{adapter, mode});
+    resetToolkit();
     applyBuiltInSetup();
     resetAllFunctions();
     paintDesktop();
@@ -233,10 +235,10 @@ TEST(MessageWindows, AboutWindowTexts) {
 // its Esc; F1 over the function list closes help and then the list; F3 inside the list opens no
 // second list.
 TEST(MessageWindows, HotKeysNestOverMessageWindows) {
-  setHotKey(1, showHelp);
-  setHotKey(3, showFunctionList);
   {
     Desktop d;
+    setHotKey(1, showHelp);
+    setHotKey(3, showFunctionList);
     std::vector<std::string> screens;
     d.host.setKeyWaitCheck([&] { screens.push_back(screenDump()); });
     d.host.addKeys({functionKey(1), charKey(13), charKey(27)});
@@ -249,6 +251,8 @@ TEST(MessageWindows, HotKeysNestOverMessageWindows) {
   }
   {
     Desktop d;
+    setHotKey(1, showHelp);
+    setHotKey(3, showFunctionList);
     const std::string before = screenDump();
     std::vector<std::string> screens;
     d.host.setKeyWaitCheck([&] { screens.push_back(screenDump()); });
@@ -260,6 +264,7 @@ TEST(MessageWindows, HotKeysNestOverMessageWindows) {
   }
   {
     Desktop d;
+    setHotKey(3, showFunctionList);
     const std::string before = screenDump();
     d.host.addKeys({functionKey(3)});
     showFunctionList();

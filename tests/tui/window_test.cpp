@@ -465,3 +465,18 @@ TEST(Window, HotKeyWindowInsideAKeyRead) {
   EXPECT_EQ(seen, (std::vector<std::string>{blank, " HJELP ", " HJELP ", blank}));
   closeWindow();
 }
+
+// Control bytes in a title show as their glyphs on the frame row: nothing moves the cursor, rings,
+// or scrolls the screen beside or below the window.
+TEST(Window, TitleControlBytesShowAsGlyphs) {
+  HeadlessHost headless;
+  powerOn();
+  paintPattern(80, 25);
+  const std::vector<uint8_t> before = textMemorySnapshot();
+  ASSERT_EQ(openWindow(70, 22, 80, 25, 0x17, 0x1E, "\r\n\b\a\n\n\n", 1), 1);
+  EXPECT_EQ(headless.bells(), 0);
+  EXPECT_EQ(screenText(72, 22, 7), "\r\n\b\a\n\n\n");
+  EXPECT_EQ(screenAttr(72, 22), 0x1E);
+  closeWindow();
+  EXPECT_TRUE(textMemorySnapshot() == before);
+}
