@@ -8,20 +8,14 @@
 #include "tui/screen.h"
 #include "tui/window.h"
 
-namespace {
-
-constexpr int kDefaultMainFunction = 5;  // f
-
-}  // namespace
-
 bool openDialogWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title) {
   return openWindow(left, top, right, bottom, static_cast<uint8_t>(screenColours.dialogText),
                     static_cast<uint8_t>(screenColours.dialogFrame), title, kFrameDouble) != 0;
 }
 
-int mainFunctionIndex() {
+int shownMainFunction() {
   const int index = standardSetup.mainFunction;
-  return index >= 0 && index < kFunctionCount ? index : kDefaultMainFunction;
+  return index >= 0 && index < kFunctionCount ? index : 0;
 }
 
 int askFunctionLetter(const char* prompt) {
@@ -32,14 +26,14 @@ int askFunctionLetter(const char* prompt) {
   const int16_t y = conWhereY();
   conGoto(x, y);
   conSetAttr(inputFieldAttr());
-  conPutChar(static_cast<uint8_t>('a' + mainFunctionIndex()));
+  conPutChar(static_cast<uint8_t>('a' + shownMainFunction()));
   conGoto(x, y);
   for (;;) {
     cursorShow();
     KeyCode key = readKey();
     if (key == kKeyEsc) return -1;
     // The main function at the moment of the key: a hot key inside this wait may have changed it.
-    if (key == kKeyReturn) return mainFunctionIndex();
+    if (key == kKeyReturn) return shownMainFunction();
     if (key >= 'A' && key <= 'Z') key = static_cast<KeyCode>(key - 'A' + 'a');
     if (key >= 'a' && key <= 'z') return key - 'a';
   }

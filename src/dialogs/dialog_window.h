@@ -10,8 +10,9 @@
 bool openDialogWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title);
 
 // The main function's index for indexing the table: StandardSetup.mainFunction when it lies in 0 to
-// 25, otherwise 5 (the letter f, the built-in default). Only a damaged file can give another value.
-int mainFunctionIndex();
+// 25, otherwise 0 (the letter a, as the graph screen takes it too). The file readers never let
+// another value in; this only keeps a stray one from reading past the table.
+int shownMainFunction();
 
 // Writes `prompt` (which ends in " (x)") at the start of the current window's line, shows the main
 // function's letter in the input-field attribute on the blank before "(x)" and waits for a letter:

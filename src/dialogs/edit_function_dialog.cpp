@@ -63,7 +63,7 @@ KeyCode editFunction(int index) {
     }
     stored = work;
     functionTable.modified = 1;
-    if (index == mainFunctionIndex()) drawStatusLine();
+    if (index == shownMainFunction()) drawStatusLine();
     functionTable.shown[index] = 1;
     closeWindow();
     return key;

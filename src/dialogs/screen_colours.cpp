@@ -21,7 +21,7 @@ constexpr ScreenColours kOtherModes = {0x07, 0x0F, 0x70, 0x70, 0x07, 0x0F, 0x70,
 constexpr uint8_t kShadeCharacter = 176;  // light shade block
 
 void printStatusText() {
-  const int main_function = mainFunctionIndex();
+  const int main_function = shownMainFunction();
   conPrintf(" %c(x) = %s", static_cast<char>('a' + main_function), functionTable.functions[main_function].text);
 }
 

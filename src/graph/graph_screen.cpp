@@ -1,5 +1,23 @@
-// The graph screen. Plotting and the coordinate cursor are not built yet; until they are, the menu
-// entry returns at once.
+// The graph screen: graphics on, the picture, the cursor, graphics off.
 #include "graph/graph_screen.h"
 
-void showGraphScreen() {}
+#include "graph/curves.h"
+#include "graph/graph_cursor.h"
+#include "graph/graph_state.h"
+#include "graph/graphics_mode.h"
+#include "graph/plot.h"
+
+void showGraphScreen() {
+  enterGraphicsMode();
+  checkGraphicsResult();
+  drawGraphPicture();
+  runGraphCursor();
+  leaveGraphicsMode();
+}
+
+void resetGraphModule() {
+  resetGraphicsModeState();
+  resetGraphState();
+  resetGraphCursor();
+  resetCurveBuffers();
+}

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kurvana [--adapter NAME] [--text-mode MODE]\n"
+    "Usage: kurvana [--adapter NAME] [--text-mode MODE] [--printer TARGET]\n"
     "\n"
     "Runs KURVANA, the function plotter, on a virtual PC shown in this terminal.\n"
     "The options describe that PC's hardware; the program itself takes no arguments.\n"
@@ -27,6 +27,10 @@ constexpr const char* kUsage =
     "                     number (3 is the default, 0 to 3 on colour adapters, 7 on egamono\n"
     "                     and herc), optionally with the row count, such as 3x25, or 3x50\n"
     "                     (vga) and 3x43 (ega) for the 8x8 character set\n"
+    "  --printer TARGET   where the PC's printer port writes: a file, appended to\n"
+    "                     (KURVANA.PRN in the current directory by default), or\n"
+    "                     '|COMMAND' to pipe each printout to a command, such as a\n"
+    "                     raw print queue\n"
     "  --help             shows this text\n"
     "\n"
     "Ended from outside (the terminal closes, SIGHUP, or SIGTERM) while functions are\n"
@@ -37,6 +41,8 @@ constexpr const char* kUsage =
     "2 for a bad option or when standard input and output are not a terminal.\n";
 
 enum class Parse { Run, Help, Bad };
+
+std::string g_printer = kPrinterFileName;  // --printer
 
 bool parseNumber(const std::string& text, int* value) {
   if (text.empty() || text.size() > 3) return false;
@@ -75,7 +81,7 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* er
       has_value = true;
     }
     if (arg == "--help" || arg == "-h") return Parse::Help;
-    if (arg != "--adapter" && arg != "--text-mode") {
+    if (arg != "--adapter" && arg != "--text-mode" && arg != "--printer") {
       *error = "unknown option '" + std::string(argv[i]) + "'";
       return Parse::Bad;
     }
@@ -86,7 +92,13 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* er
       }
       value = argv[++i];
     }
-    if (arg == "--adapter") {
+    if (arg == "--printer") {
+      if (value.empty() || value == "|") {
+        *error = "option --printer needs a file or a '|command'";
+        return Parse::Bad;
+      }
+      g_printer = value;
+    } else if (arg == "--adapter") {
       if (!adapterFromName(value.c_str(), &config->adapter)) {
         *error = "unknown adapter '" + value + "' (vga, ega, ega64, egamono, mcga, cga, herc, 8514, att, pc3270, none)";
         return Parse::Bad;
@@ -142,6 +154,7 @@ int main(int argc, char** argv) {
   }
   machineReset(config);
   static TerminalHost terminal;
+  terminal.setPrinter(g_printer);
   if (!terminal.start(STDIN_FILENO, STDOUT_FILENO)) {
     std::fprintf(stderr, "kurvana: cannot take over the terminal\n");
     return 2;

@@ -19,6 +19,12 @@ class Host {
   // and returns when the time has passed; a headless host just advances its clock.
   virtual void delay(uint32_t delay_ms) = 0;
 
+  // The program asked whether a key is waiting and none was (interrupt 16h, AH=01h), without
+  // waiting: it polls between its own delays (the graph screen's blinking cursor). A host that
+  // delivers input only when asked, such as a scripted one, may take the next delay as the moment
+  // a key is typed. Must not block.
+  virtual void keyPolled() {}
+
   // Milliseconds since an arbitrary start, monotonic.
   virtual uint64_t nowMs() = 0;
 

@@ -13,7 +13,11 @@ int g_count = 0;  // keys waiting
 
 }  // namespace
 
-bool biosKeyWaiting() { return g_count > 0; }
+bool biosKeyWaiting() {
+  if (g_count > 0) return true;
+  host().keyPolled();
+  return false;
+}
 
 uint16_t biosTakeKey() {
   while (g_count == 0) dosIdle();

@@ -18,9 +18,9 @@
 #include "tui/console.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
+#include "tui/text_mode.h"
 
 int16_t startTextMode = 3;
-int16_t workingTextMode = 3;
 
 namespace {
 
@@ -78,6 +78,7 @@ int kurvanaMain() {
   standardSetup.graphDriver = static_cast<int16_t>(driver);
   standardSetup.graphMode = static_cast<int16_t>(mode);
   registerHotKeys();
+  setHotKeyBinder(registerHotKeys);  // the graph screen binds them again on its way back
   resetAllFunctions();
   // From here on a set with unsaved changes is saved in a new file if the program is ended from
   // outside (the terminal closes, SIGTERM).

@@ -188,20 +188,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"other_keys_ignored", {charKey('1'), scanKey(kScanDown), charKey(' '), charKey(13)}, {0, 2}}),
     [](const ::testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.id); });
 
-// A main function index outside 0 to 25 (from a damaged file) never indexes past the table: the
-// status line and the F5 prompt take it as f, Return there makes it f for good.
-TEST(MainFunction, DamagedIndexTakenAsF) {
+// A main function index outside 0 to 25 never indexes past the table: the status line and the F5
+// prompt take it as a, as the graph screen does, and Return there makes it a for good.
+TEST(MainFunction, StrayIndexTakenAsA) {
   DialogDesktop d;
-  setFunctionText(5, "COS(x)");
+  setFunctionText(0, "COS(x)");
   for (const int16_t bad : {int16_t{26}, int16_t{-1}, int16_t{32767}}) {
     standardSetup.mainFunction = bad;
     drawStatusLine();
-    EXPECT_EQ(screenTextAt(1, 1, 16), " f(x) = COS(x)  ");
+    EXPECT_EQ(screenTextAt(1, 1, 16), " a(x) = COS(x)  ");
   }
-  d.host.setKeyWaitCheck([] { EXPECT_EQ(screenChar(30, 3), 'f'); });
+  d.host.setKeyWaitCheck([] { EXPECT_EQ(screenChar(30, 3), 'a'); });
   d.host.addKey(charKey(13));
   chooseMainFunction();
-  EXPECT_EQ(standardSetup.mainFunction, 5);
+  EXPECT_EQ(standardSetup.mainFunction, 0);
 }
 
 namespace {

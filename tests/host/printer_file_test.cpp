@@ -61,3 +61,39 @@ TEST(PrinterFile, FaultUntilRetried) {
   EXPECT_EQ(contents(file), "C");
   std::filesystem::remove_all(dir);
 }
+
+// "|command" pipes each printout to its own run of the command; a command that has already ended
+// loses the printout without a signal or a stall.
+TEST(PrinterFile, CommandGetsEachPrintout) {
+  const auto dir = freshDir("kurvana-prn-pipe");
+  const auto file = dir / "out";
+  {
+    PrinterFile port("|cat >> '" + file.string() + "'");
+    for (int i = 0; i < 100000; ++i) port.write(static_cast<uint8_t>(i % 200));  // past one block
+    port.flush();
+    port.write(0xFF);
+  }  // the end hands on the rest
+  std::error_code ec;
+  for (int i = 0; i < 300; ++i) {
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size >= 100001) break;
+    usleep(10000);
+  }
+  const std::string out = contents(file);
+  ASSERT_EQ(out.size(), 100001u);
+  // Two runs of cat append to the file: the first printout's bytes in order, and the 0xFF.
+  const size_t z = out.find('\xff');
+  ASSERT_NE(z, std::string::npos);
+  std::string first = out;
+  first.erase(z, 1);
+  for (int i = 0; i < 100000; ++i) ASSERT_EQ(static_cast<uint8_t>(first[static_cast<size_t>(i)]), i % 200) << i;
+
+  PrinterFile gone("|exit 0");
+  for (int round = 0; round < 3; ++round) {
+    usleep(20000);
+    for (int i = 0; i < 200000; ++i) gone.write('x');
+    gone.flush();
+    gone.allowRetry();
+  }
+  std::filesystem::remove_all(dir);
+}

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"pgdn_pgup", {scanKey(kScanPgDn), scanKey(kScanPgUp)}, 0},
         MenuCase{"esc_ignored", {scanKey(kScanDown), kEsc}, 1},
         MenuCase{"other_letter_ignored", {charKey('x'), charKey('1')}, 0},
-        MenuCase{"letter_g_runs_graph", {charKey('g')}, 1},
+        MenuCase{"letter_g_runs_graph", {charKey('g')}, 1, {kEsc}},  // Esc leaves the graph screen
         MenuCase{"capital_O_runs_setup", {charKey('O')}, 5, {kEsc}},
         MenuCase{"return_runs_selected", {scanKey(kScanDown), scanKey(kScanDown), kReturn}, 2, {kEsc}},
         MenuCase{"unbound_f6", {functionKey(6)}, 0},

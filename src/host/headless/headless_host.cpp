@@ -22,10 +22,18 @@ void HeadlessHost::addText(std::string_view text) {
   for (const char c : text) addKey(charKey(static_cast<uint8_t>(c)));
 }
 
+void HeadlessHost::addKeyAfter(uint16_t word, uint32_t wait_ms) { script_.push_back(ScriptKey{word, false, wait_ms}); }
+
 void HeadlessHost::addCtrlBreak() { script_.push_back(ScriptKey{0, true}); }
 
 void HeadlessHost::idle() {
+  polled_ = false;
   if (keyQueueLength() > 0) return;
+  keyWait();
+}
+
+void HeadlessHost::keyWait() {
+  polled_ms_ = 0;
   ++key_waits_;
   if (key_wait_check_) key_wait_check_();
   if (script_.empty()) {
@@ -48,6 +56,12 @@ void HeadlessHost::idle() {
 void HeadlessHost::delay(uint32_t delay_ms) {
   clock_ms_ += delay_ms;
   if (delay_hook_) delay_hook_(delay_ms);
+  if (!polled_) return;  // a pause of its own (an animation), not a wait for keys
+  polled_ = false;
+  if (keyQueueLength() > 0) return;
+  polled_ms_ += delay_ms;
+  if (!script_.empty() && script_.front().wait_ms > polled_ms_) return;
+  keyWait();
 }
 
 uint8_t HeadlessHost::printerWrite(uint8_t byte) {

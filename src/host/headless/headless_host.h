@@ -23,6 +23,11 @@ class HeadlessHost final : public Host {
   // each when the program waits for a key and none is queued, as a person types.
   void addKey(uint16_t word);
   void addKeys(std::initializer_list<uint16_t> words);
+  // A key typed `wait_ms` milliseconds into a polling wait: when the program polls for keys
+  // between delays (the graph screen's cursor), it arrives once that much delay time has passed
+  // with the program polling. A key from addKey arrives at the first such delay. In a waiting key
+  // read (readKey) the time does not matter: the key arrives at once.
+  void addKeyAfter(uint16_t word, uint32_t wait_ms);
   // Each byte (code page 865) as the key that types it.
   void addText(std::string_view text);
   // Ctrl-Break at this point of the script.
@@ -30,7 +35,8 @@ class HeadlessHost final : public Host {
   int keysLeft() const { return static_cast<int>(script_.size()); }
 
   // Runs each time the program waits for a key with none queued, before the next scripted key is
-  // handed over: the place for a test to look at the screen the program shows at that point.
+  // handed over: the place for a test to look at the screen the program shows at that point. A
+  // polling wait counts once per key, when the key is due.
   void setKeyWaitCheck(std::function<void()> check) { key_wait_check_ = std::move(check); }
   // Runs after the clock has advanced for each delay (opening animations are observed here).
   void setDelayHook(std::function<void(uint32_t delay_ms)> hook) { delay_hook_ = std::move(hook); }
@@ -51,13 +57,17 @@ class HeadlessHost final : public Host {
   uint64_t nowMs() override { return clock_ms_; }
   void bell() override { ++bells_; }
   uint8_t printerWrite(uint8_t byte) override;
+  void keyPolled() override { polled_ = true; }
   [[noreturn]] void exitProgram(int code) override;
 
  private:
   struct ScriptKey {
     uint16_t word = 0;
     bool ctrl_break = false;
+    uint32_t wait_ms = 0;  // polling delay time before it is typed
   };
+  // A key wait: the check, then the next scripted key into the queue (or the out-of-keys handler).
+  void keyWait();
   std::deque<ScriptKey> script_;
   std::function<void()> key_wait_check_;
   std::function<void(uint32_t)> delay_hook_;
@@ -68,6 +78,8 @@ class HeadlessHost final : public Host {
   int bells_ = 0;
   std::string printer_;
   uint8_t printer_status_ = 0x90;
+  bool polled_ = false;        // the program found no key waiting since the last delay or idle
+  uint64_t polled_ms_ = 0;     // delay time spent polling since the last key was handed over
 };
 
 // What the active text page shows, for checks. Columns and rows are 1-based.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
@@ -22,6 +23,8 @@ class TerminalHost final : public Host {
   // Takes over the terminal on `in_fd` / `out_fd` and installs itself as the host. False, with
   // nothing changed, when they are not a terminal or another terminal host is running.
   bool start(int in_fd, int out_fd);
+  // Where the printer port writes: a file path or "|command" (see printer_file.h).
+  void setPrinter(std::string target) { printer_.setTarget(std::move(target)); }
 
   void idle() override;
   void delay(uint32_t delay_ms) override;

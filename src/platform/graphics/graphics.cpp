@@ -411,9 +411,12 @@ void initgraph(int16_t* driver, int16_t* mode, const char* path) {
     else if ((info = findMode(d, m)) == nullptr)
       error = GraphInvalidMode;
   }
+  // The font is taken only once everything has succeeded: a failed initgraph leaves the library
+  // as it was, an open one still drawing text with the glyphs it had.
+  const uint8_t* glyphs = nullptr;
   if (error == GraphOk) {
-    gfx.glyphs8x8 = font8x8Glyphs();
-    if (gfx.glyphs8x8 == nullptr) error = GraphFontDataMissing;
+    glyphs = font8x8Glyphs();
+    if (glyphs == nullptr) error = GraphFontDataMissing;
   }
   if (error != GraphOk) {
     *driver = error;
@@ -426,6 +429,7 @@ void initgraph(int16_t* driver, int16_t* mode, const char* path) {
   }
   *driver = d;
   *mode = m;
+  gfx.glyphs8x8 = glyphs;
   gfx.initialised = true;
   gfx.power_on = machinePowerOns();
   gfx.result = GraphOk;

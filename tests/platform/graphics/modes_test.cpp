@@ -392,6 +392,22 @@ TEST(GraphicsModes, MissingFontDataFailsInitgraph) {
   EXPECT_TRUE(graphicsScreen().active);
 }
 
+// A second initgraph whose font load fails leaves the open library as it was: text in font 0 is
+// still drawn with the glyphs it had.
+TEST(GraphicsModes, FailedSecondInitgraphKeepsTheFont) {
+  startGraphics(Adapter::Vga);
+  const std::string missing = std::string(::testing::TempDir()) + "kurvana-no-such-font.psf.gz";
+  setFont8x8Path(missing.c_str());
+  int16_t driver = DriverDetect;
+  int16_t mode = 0;
+  initgraph(&driver, &mode, "");
+  EXPECT_EQ(graphresult(), GraphFontDataMissing);
+  setcolor(15);
+  outtextxy(0, 0, "A");
+  EXPECT_GT(inkOf(graphicsScreen()).count, 0);
+  setFont8x8Path(nullptr);
+}
+
 // A machine power-on under an initialised library leaves it closed, as after power-on: drawing is
 // refused instead of reaching into the emptied framebuffer, and initgraph works again without new
 // registrations.

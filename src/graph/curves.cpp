@@ -1,0 +1,67 @@
+// Curves and inverses: the sample points first, then each point evaluated and placed by the pen
+// rules. The evaluation is one call per point (evaluateSample) so it can later run as a block.
+#include "graph/curves.h"
+
+#include <vector>
+
+#include "functions/function_table.h"
+#include "graph/graph_state.h"
+#include "graph/sample.h"
+#include "platform/graphics/graphics.h"
+
+namespace {
+
+std::vector<double> g_points;  // reused from curve to curve
+
+// One point of a curve or inverse at pixel (px, py), computed with `fault`; `px` or `py` may
+// already have clamped. A clamped point is moved to but never joined to the next.
+void placePoint(int px, int py, bool fault, bool raiseNotice) {
+  GraphState& g = graphState;
+  if (!fault && g.penDown) {
+    lineto(px, py);
+  } else if (!fault) {
+    moveto(px, py);
+    g.penDown = 1;
+  } else {
+    g.penDown = 0;
+  }
+  if (g.outOfWindow) {
+    g.penDown = 0;
+    if (raiseNotice) g.leftWindowNotice = 1;
+  }
+}
+
+}  // namespace
+
+void drawCurve(int function) {
+  GraphState& g = graphState;
+  const FunctionDef& f = functionTable.functions[function];
+  g.penDown = 0;
+  samplePoints(g.winXMin, g.winXMax, g.xSampleStep, g.computations, f.xFrom, f.xTo, &g_points);
+  for (const double x : g_points) {
+    g.outOfWindow = 0;
+    const SampleValue y = evaluateSample(function, x);
+    const int py = mapY(y.value);
+    if (g.outOfWindow) g.penDown = 0;
+    // mapX is called only when the point is drawn, as its clamp belongs to that drawing.
+    const int px = y.mathFault ? 0 : mapX(x);
+    placePoint(px, py, y.mathFault, true);
+  }
+}
+
+void drawInverse(int function) {
+  GraphState& g = graphState;
+  const FunctionDef& f = functionTable.functions[function];
+  g.penDown = 0;
+  samplePoints(g.winYMin, g.winYMax, g.ySampleStep, g.computations, f.yFrom, f.yTo, &g_points);
+  for (const double t : g_points) {
+    g.outOfWindow = 0;
+    const SampleValue r = evaluateSample(function, t);
+    const int px = mapX(r.value);
+    if (g.outOfWindow) g.penDown = 0;
+    const int py = r.mathFault ? 0 : mapY(t);
+    placePoint(px, py, r.mathFault, false);
+  }
+}
+
+void resetCurveBuffers() { std::vector<double>().swap(g_points); }

@@ -1,0 +1,172 @@
+// The coordinate cursor: the start search, the blink passes with their pending key, the moves
+// and the readout. Every search is bounded by the number of samples in the window, and ends where
+// the step is lost in X's precision.
+#include "graph/graph_cursor.h"
+
+#include "functions/function_table.h"
+#include "graph/graph_state.h"
+#include "graph/sample.h"
+#include "graph/screen_dump.h"
+#include "platform/dos.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keyboard_bios.h"
+
+GraphCursor graphCursor;
+
+namespace {
+
+constexpr int kArm = 7;              // pixels from the centre to each end of the cross
+constexpr int kVisibleTicks = 50;    // 50 x 15 ms shown
+constexpr int kHiddenTicks = 20;     // 20 x 15 ms hidden
+constexpr uint32_t kTickMs = 15;
+
+bool keyWaiting() { return biosKeyWaiting(); }
+
+bool isDumpKey(KeyCode key) { return key == 'd' || key == 'D'; }
+bool isLeaveKey(KeyCode key) { return key == kKeyEsc || key == kKeyReturn; }
+
+// Tries X = graphCursor.cursorX; on success cursorRow >= 0 and cursorCol is set.
+void findValidPoint() {
+  GraphCursor& c = graphCursor;
+  GraphState& g = graphState;
+  g.outOfWindow = 0;
+  const SampleValue s = evaluateSample(mainFunctionIndex(), c.cursorX);
+  c.cursorY = s.value;
+  c.cursorRow = mapY(s.value);
+  if (g.outOfWindow || s.mathFault) c.cursorRow = -1;
+  if (c.cursorRow >= 0) c.cursorCol = mapX(c.cursorX);  // a clamp here is of no account
+}
+
+long searchLimit() { return static_cast<long>(graphState.computations) + 3; }
+
+// Steps X by `delta` until a valid point is found or X passes `limit` in that direction.
+void search(double delta, double limit) {
+  GraphCursor& c = graphCursor;
+  const bool right = delta > 0;
+  for (long i = 0; i < searchLimit() && c.cursorRow < 0 && (right ? c.cursorX <= limit : c.cursorX >= limit); ++i) {
+    findValidPoint();
+    if (c.cursorRow >= 0) break;
+    const double next = c.cursorX + delta;
+    if (next == c.cursorX) break;
+    c.cursorX = next;
+  }
+}
+
+void move(bool right) {
+  GraphCursor& c = graphCursor;
+  const GraphCursor before = c;
+  c.cursorRow = -1;
+  const double delta = right ? c.cursorStep : -c.cursorStep;
+  c.cursorX += delta;
+  search(delta, right ? graphState.winXMax + c.cursorStep : graphState.winXMin);
+  if (c.cursorRow < 0) {
+    c.cursorCol = before.cursorCol;
+    c.cursorRow = before.cursorRow;
+    c.cursorX = before.cursorX;
+    c.cursorY = before.cursorY;
+  }
+}
+
+struct Box {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+Box readoutBox() {
+  const GraphState& g = graphState;
+  Box b;
+  b.left = g.plotLeft + 40 * g.charWidth;
+  b.top = g.plotBottom + 2 * g.lineHeight + 10;
+  b.right = b.left + 20 * g.charWidth;
+  b.bottom = b.top + 2 * g.lineHeight;
+  return b;
+}
+
+void writeReadout() {
+  const Box b = readoutBox();
+  moveto(b.left, b.top);
+  graphPrintf("X= %0.10g", graphCursor.cursorX);
+  moveto(b.left, b.top + graphState.lineHeight);
+  graphPrintf("Y= %0.10g", graphCursor.cursorY);
+}
+
+void clearReadout() {
+  const Box b = readoutBox();
+  bar(b.left, b.top, b.right, b.bottom);
+}
+
+void drawCross(int x, int y) {
+  GraphCursor& c = graphCursor;
+  for (int i = 0; i < 2 * kArm + 1; ++i) {
+    c.savedVertical[i] = static_cast<uint8_t>(getpixel(x, y - kArm + i));
+    c.savedHorizontal[i] = static_cast<uint8_t>(getpixel(x - kArm + i, y));
+  }
+  line(x, y - kArm, x, y + kArm);
+  line(x - kArm, y, x + kArm, y);
+}
+
+void eraseCross(int x, int y) {
+  const GraphCursor& c = graphCursor;
+  for (int i = 0; i < 2 * kArm + 1; ++i) putpixel(x, y - kArm + i, c.savedVertical[i]);
+  for (int i = 0; i < 2 * kArm + 1; ++i) putpixel(x - kArm + i, y, c.savedHorizontal[i]);
+}
+
+void waitTicks(int ticks) {
+  for (int i = 0; i < ticks && graphCursor.pendingKey == 0 && !keyWaiting(); ++i) delayMs(kTickMs);
+}
+
+// No curve to follow: only the dump and the ways out.
+void runWithoutCursor() {
+  for (;;) {
+    const KeyCode key = readKey();
+    if (isDumpKey(key)) printScreenDump();
+    if (isLeaveKey(key)) return;
+  }
+}
+
+}  // namespace
+
+void runGraphCursor() {
+  GraphCursor& c = graphCursor;
+  const GraphState& g = graphState;
+  setcolor(standardSetup.cursorColour);
+  if (functionTable.functions[mainFunctionIndex()].text[0] == '\0' || !g.plottable) {
+    runWithoutCursor();
+    return;
+  }
+  c.cursorStep = g.xSampleStep;
+  c.cursorX = g.winXMin;
+  c.cursorRow = -1;
+  search(c.cursorStep, g.winXMax);
+  writeReadout();
+  c.pendingKey = 0;
+  for (;;) {
+    // With no valid point anywhere the readout shows the last X tried and no cross is drawn.
+    const bool cross = c.cursorRow >= 0;
+    const int x = g.plotLeft + c.cursorCol;
+    const int y = g.plotTop + c.cursorRow;
+    if (cross) drawCross(x, y);
+    waitTicks(kVisibleTicks);
+    if (cross) eraseCross(x, y);
+    waitTicks(kHiddenTicks);
+    if (c.pendingKey != 0) {
+      if (isDumpKey(c.pendingKey)) {
+        clearReadout();
+        printScreenDump();
+      } else if (c.pendingKey == kKeyRight) {
+        move(true);
+      } else if (c.pendingKey == kKeyLeft) {
+        move(false);
+      }
+      clearReadout();
+      writeReadout();
+    }
+    c.pendingKey = 0;
+    if (keyWaiting()) c.pendingKey = readKey();
+    if (isLeaveKey(c.pendingKey)) return;
+  }
+}
+
+void resetGraphCursor() { graphCursor = GraphCursor{}; }

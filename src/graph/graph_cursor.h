@@ -1,0 +1,27 @@
+// The coordinate cursor of the graph screen: a blinking cross on the main function's curve with
+// the X/Y readout, moved from sample to sample by Left and Right; D prints the screen; Esc and
+// Return end it.
+#pragma once
+
+#include <cstdint>
+
+#include "tui/keyboard.h"
+
+struct GraphCursor {
+  double cursorX = 0;     // X under the cursor
+  double cursorY = 0;     // the main function's value there
+  int16_t cursorCol = 0;  // pixel position relative to the plot area
+  int16_t cursorRow = -1; // < 0: no valid point
+  double cursorStep = 0;  // the sampling step of the curves
+  KeyCode pendingKey = 0; // read at the end of the previous pass, 0 when none
+  uint8_t savedVertical[15] = {};    // pixels under the cross's arms, top to bottom
+  uint8_t savedHorizontal[15] = {};  // and left to right
+};
+
+extern GraphCursor graphCursor;
+
+// Runs the cursor on the drawn graph screen until Esc or Return; the cross is gone at the end.
+void runGraphCursor();
+
+// Back to the record's defaults. For tests.
+void resetGraphCursor();

@@ -1,0 +1,30 @@
+// Sample points and the evaluation of one function at one point.
+#include "graph/sample.h"
+
+#include "expr/expr.h"
+
+SampleValue evaluateSample(int function, double v) {
+  mathFaultFlag = 0;
+  setVariable(kVariableX, v);
+  SampleValue s;
+  s.value = evaluateFunction(function);
+  s.mathFault = mathFaultFlag != 0;
+  return s;
+}
+
+void samplePoints(double from, double to, double step, int computations, double ownFrom, double ownTo,
+                  std::vector<double>* points) {
+  points->clear();
+  const double last = to + step;
+  const long limit = static_cast<long>(computations) + 3;
+  double t = from;
+  for (long i = 0; i < limit && t <= last; ++i) {
+    if (t > ownFrom) {
+      if (t >= ownTo) break;
+      points->push_back(t);
+    }
+    const double next = t + step;
+    if (next == t) break;  // the step is lost in t's precision: every further point is this one
+    t = next;
+  }
+}
