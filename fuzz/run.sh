@@ -17,6 +17,7 @@ sources_for() {
   case "$1" in
     compile_eval) echo src/expr/*.cpp ;;
     fnk_files) echo src/functions/*.cpp src/platform/dos_files.cpp src/platform/file_system.cpp src/platform/cp865.cpp ;;
+    engine_diff) echo src/expr/*.cpp ;;
     *) echo "no sources listed for fuzz target $1" >&2; return 1 ;;
   esac
 }
@@ -41,6 +42,10 @@ a(x)
 LN(x^2+1)\nEXP(-x^2/2)\nTANH(x)*COS(3*x)
 (x-1)*(x+2)*(x-3)/(x+4)
 SQRT(ABS(x))/x^-2
+-x^2\nx^3/4\n(-2)^x\nx^0.5*x^(1/3)
+EXP(-x^2/2)\n1/x+LOG(x)\nb(x)^2\na(x)/0.5
+SIN(x)/x\nCOSH(x*100)\nASIN(x/8)+ACOS(x)\nTAN(x*1e15)
+f(x)\ng(x)+1\nx*x\n\x00\x00\x00\x00\x00\x00\xf0\x3f\x00\x00\x00\x00\x00\x00\x08\xc0
 SEEDS
 }
 

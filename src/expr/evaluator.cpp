@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include "expr/engine_tables.h"
+#include "expr/operations.h"
 
 double variableValues[kFunctionLetters] = {};
 
 namespace {
+
+using namespace exprops;
 
 double valueStack[kValueStackSize] = {};
 int16_t stackDepth = 0;
@@ -29,161 +32,6 @@ int callsLeft = 0;
 // even when every hand-over is a real call. A call beyond it is a failed call, as a recursive one.
 constexpr int kActiveNodeBudget = 32768;
 int activeNodes = 0;
-
-constexpr double kDivisionByZero = 1.797693e308;  // stands in for ±infinity, not a math error
-constexpr double kTwoTo53 = 9007199254740992.0;   // from here on sin, cos, tan have lost every digit
-
-// ---- math errors: the cold paths -----------------------------------------------------------
-
-[[gnu::noinline, gnu::cold]] double fault(MathFaultKind kind, const char* name, double a, double b,
-                                          double proposed) {
-  MathFaultRecord record{kind, name, a, b, proposed};
-  handleMathFault(record);
-  return record.result;
-}
-
-// A result of + - * / beyond the double range counts as an overflow, like one of "^".
-[[gnu::noinline, gnu::cold]] double arithmeticOverflow(const char* name, double a, double b, double r) {
-  return fault(MathFaultKind::Overflow, name, a, b, r);
-}
-
-// An empty form, a recursive call or a call that does not fit on the value stack: the value is
-// of no use, so it is 0 and the point is marked as failed, like a domain error.
-[[gnu::noinline, gnu::cold]] double callFault(int function) {
-  return fault(MathFaultKind::Domain, "call", function, 0, 0);
-}
-
-// ---- the operations with their error checks --------------------------------------------------
-
-inline bool finite(double r) { return std::fabs(r) <= DBL_MAX; }  // false for NaN too
-
-inline double checked(double r, const char* name, double a, double b) {
-  if (finite(r)) [[likely]]
-    return r;
-  return arithmeticOverflow(name, a, b, r);
-}
-
-inline double divide(double a, double b) {
-  if (b != 0) [[likely]]
-    return checked(a / b, "/", a, b);
-  return a > 0 ? kDivisionByZero : a < 0 ? -kDivisionByZero : 1;
-}
-
-// The range checks after a power whose true value is not 0 (the base is not 0).
-inline double powerRange(double r, double a, double b) {
-  const double magnitude = std::fabs(r);
-  if (magnitude >= DBL_MIN && magnitude <= DBL_MAX) [[likely]]
-    return r;
-  if (magnitude > DBL_MIN) return fault(MathFaultKind::Overflow, "pow", a, b, r);
-  return fault(MathFaultKind::Underflow, "pow", a, b, r);
-}
-
-double power(double a, double b) {
-  if (a == 0) {
-    if (b <= 0) return fault(MathFaultKind::Domain, "pow", a, b, NAN);  // 0^0 and 0^-b
-    return std::pow(a, b);                                               // 0
-  }
-  if (a < 0 && b != std::trunc(b)) return fault(MathFaultKind::Domain, "pow", a, b, NAN);
-  return powerRange(std::pow(a, b), a, b);
-}
-
-// «^2» and «^3» by multiplication, with the same errors as the power.
-inline double square(double a) {
-  if (a == 0) return 0;
-  return powerRange(a * a, a, 2);
-}
-
-inline double cube(double a) {
-  if (a == 0) return a;
-  return powerRange(a * a * a, a, 3);
-}
-
-inline double logarithm(double v, bool base10) {
-  const char* name = base10 ? "log10" : "log";
-  if (v > 0) [[likely]]
-    return base10 ? std::log10(v) : std::log(v);
-  if (v == 0) return fault(MathFaultKind::Singularity, name, v, 0, -DBL_MAX);
-  return fault(MathFaultKind::Domain, name, v, 0, NAN);  // negative (or not a number)
-}
-
-inline double exponential(double v) {
-  const double r = std::exp(v);
-  if (r >= DBL_MIN && r <= DBL_MAX) [[likely]]
-    return r;
-  if (r > DBL_MAX) return fault(MathFaultKind::Overflow, "exp", v, 0, r);
-  return fault(MathFaultKind::Underflow, "exp", v, 0, r);
-}
-
-inline double hyperbolic(double r, const char* name, double v) {
-  if (finite(r)) [[likely]]
-    return r;
-  return fault(MathFaultKind::Overflow, name, v, 0, r);
-}
-
-inline double arc(double v, bool cosine) {
-  if (std::fabs(v) <= 1) [[likely]]
-    return cosine ? std::acos(v) : std::asin(v);
-  return fault(MathFaultKind::Domain, cosine ? "acos" : "asin", v, 0, NAN);
-}
-
-inline double trigonometric(double v, int which) {
-  if (std::fabs(v) < kTwoTo53) [[likely]]
-    return which == 0 ? std::sin(v) : which == 1 ? std::cos(v) : std::tan(v);
-  return fault(MathFaultKind::TotalLoss, which == 0 ? "sin" : which == 1 ? "cos" : "tan", v, 0, 0);
-}
-
-// ORDER BUILTINS: the operation of each index in builtinNames.
-template <int B>
-inline double builtin(double v) {
-  if constexpr (B == 0) return std::fabs(v);
-  if constexpr (B == 1) return arc(v, true);
-  if constexpr (B == 2) return arc(v, false);
-  if constexpr (B == 3) return std::atan(v);
-  if constexpr (B == 4) return trigonometric(v, 1);
-  if constexpr (B == 5) return hyperbolic(std::cosh(v), "cosh", v);
-  if constexpr (B == 6) return exponential(v);
-  if constexpr (B == 7) return logarithm(v, false);
-  if constexpr (B == 8) return logarithm(v, true);
-  if constexpr (B == 9) return trigonometric(v, 0);
-  if constexpr (B == 10) return hyperbolic(std::sinh(v), "sinh", v);
-  if constexpr (B == 11) return v >= 0 ? std::sqrt(v) : fault(MathFaultKind::Domain, "sqrt", v, 0, NAN);
-  if constexpr (B == 12) return trigonometric(v, 2);
-  if constexpr (B == 13) return std::tanh(v);
-  if constexpr (B == 14) return -v;
-}
-
-// The binary operations, and the two powers done by multiplication.
-enum class Arith { Add, Sub, Mul, Div, Pow, Square, Cube };
-
-// Every case, with the math errors.
-template <Arith A>
-inline double arith(double a, double b) {
-  if constexpr (A == Arith::Add) return checked(a + b, "+", a, b);
-  if constexpr (A == Arith::Sub) return checked(a - b, "-", a, b);
-  if constexpr (A == Arith::Mul) return checked(a * b, "*", a, b);
-  if constexpr (A == Arith::Div) return divide(a, b);
-  if constexpr (A == Arith::Pow) return power(a, b);
-  if constexpr (A == Arith::Square) return square(a);
-  if constexpr (A == Arith::Cube) return cube(a);
-}
-
-// The usual case alone: true when `r` is the result and no error or special value can be
-// involved (a finite quotient means a divisor that is not 0; a normal square means a base that
-// is not 0). Everything else goes to arith.
-template <Arith A>
-inline bool quickArith(double a, double b, double& r) {
-  if constexpr (A == Arith::Add) r = a + b;
-  if constexpr (A == Arith::Sub) r = a - b;
-  if constexpr (A == Arith::Mul) r = a * b;
-  if constexpr (A == Arith::Div) r = a / b;
-  if constexpr (A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div) return finite(r);
-  if constexpr (A == Arith::Square || A == Arith::Cube) {
-    r = A == Arith::Square ? a * a : a * a * a;
-    const double magnitude = std::fabs(r);
-    return magnitude >= DBL_MIN && magnitude <= DBL_MAX;
-  }
-  if constexpr (A == Arith::Pow) return false;  // a library call anyway
-}
 
 // ---- running the nodes -----------------------------------------------------------------------
 //
@@ -247,6 +95,21 @@ double leafPair(const CodeNode* n, const CodeNode* end, double* sp, double top) 
   return continueChecked<A>(n + 3, end, sp, a, b);
 }
 
+// Two leaves, their operator, and the stack operator that takes the pair's value as its right
+// operand and the previous top as its left one: «(x-1)*(x+2)» as two runners, with no push.
+template <Arith Inner, Arith Outer>
+double pairOperator(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+  const double a = *n->operand;
+  const double b = Inner == Arith::Square || Inner == Arith::Cube ? 0 : *n[1].operand;
+  double inner = 0;
+  if (!quickArith<Inner>(a, b, inner)) [[unlikely]]
+    inner = arith<Inner>(a, b);
+  double r = 0;
+  if (quickArith<Outer>(top, inner, r)) [[likely]]
+    return runFrom(n + 4, end, sp, r);
+  return continueChecked<Outer>(n + 4, end, sp, top, inner);
+}
+
 template <int B>
 double builtinNode(const CodeNode* n, const CodeNode* end, double* sp, double top) {
   return runFrom(n + 1, end, sp, builtin<B>(top));
@@ -304,6 +167,14 @@ constexpr NodeRunner kLeafPairs[] = {
     leafPair<Arith::Add, First>, leafPair<Arith::Sub, First>,    leafPair<Arith::Mul, First>,
     leafPair<Arith::Div, First>, leafPair<Arith::Pow, First>,    leafPair<Arith::Square, First>,
     leafPair<Arith::Cube, First>};
+template <Arith Inner>
+constexpr NodeRunner kPairOperators[] = {  // by the outer operator: + - * / ^
+    pairOperator<Inner, Arith::Add>, pairOperator<Inner, Arith::Sub>, pairOperator<Inner, Arith::Mul>,
+    pairOperator<Inner, Arith::Div>, pairOperator<Inner, Arith::Pow>};
+constexpr const NodeRunner* kPairsThenOperator[] = {  // by the pair's operator, as Arith
+    kPairOperators<Arith::Add>, kPairOperators<Arith::Sub>,    kPairOperators<Arith::Mul>,
+    kPairOperators<Arith::Div>, kPairOperators<Arith::Pow>,    kPairOperators<Arith::Square>,
+    kPairOperators<Arith::Cube>};
 constexpr NodeRunner kBuiltins[kBuiltinCount] = {  // ORDER BUILTINS
     builtinNode<0>,  builtinNode<1>,  builtinNode<2>,  builtinNode<3>, builtinNode<4>,
     builtinNode<5>,  builtinNode<6>,  builtinNode<7>,  builtinNode<8>, builtinNode<9>,
@@ -314,6 +185,13 @@ bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
 bool isLeaf(const CodeNode& node) { return node.kind == NodeKind::Number || node.kind == NodeKind::Variable; }
 
 bool isOperatorChar(int c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
+
+// A divisor that is a power of two (with its reciprocal in a double's range): dividing by it
+// gives the same bits as multiplying by its reciprocal, which is exact.
+bool powerOfTwo(double d) {
+  int exponent = 0;
+  return d > 0 && d <= DBL_MAX && std::frexp(d, &exponent) == 0.5 && exponent >= -1020 && exponent <= 1022;
+}
 
 // The operation of an operator node; a power by a right operand that is the number 2 or 3 is
 // done by multiplication.
@@ -393,16 +271,35 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
   if (most > kValueStackSize) return OutOfMemory;
   form.maxStack = static_cast<int16_t>(most);
 
-  // Fusing, in the order the runners skip nodes.
+  // Fusing, in the order the runners skip nodes. A number divisor that is a power of two is
+  // read as its reciprocal by a multiplication; the number before "/" is always fused.
+  for (int i = 0; i < form.count; ++i) {
+    CodeNode& node = nodes[i];
+    if (node.kind == NodeKind::Operator && node.index == '/' && i > 0 && nodes[i - 1].kind == NodeKind::Number &&
+        powerOfTwo(nodes[i - 1].number)) {
+      nodes[i - 1].reciprocal = 1 / nodes[i - 1].number;
+      nodes[i - 1].operand = &nodes[i - 1].reciprocal;
+    }
+  }
+  const auto arithAt = [&](int op, const CodeNode* rightLeaf) {
+    if (nodes[op].index == '/' && rightLeaf != nullptr && rightLeaf->operand == &rightLeaf->reciprocal) return Arith::Mul;
+    return arithOf(static_cast<char>(nodes[op].index), rightLeaf);
+  };
   for (int i = 0; i < form.count;) {
     CodeNode& node = nodes[i];
     const bool leaf = isLeaf(node);
     if (leaf && i + 2 < form.count && isLeaf(nodes[i + 1]) && nodes[i + 2].kind == NodeKind::Operator) {
-      const int pair = static_cast<int>(arithOf(static_cast<char>(nodes[i + 2].index), &nodes[i + 1]));
+      const int pair = static_cast<int>(arithAt(i + 2, &nodes[i + 1]));
+      if (i > 0 && i + 3 < form.count && nodes[i + 3].kind == NodeKind::Operator) {
+        const int outer = static_cast<int>(arithAt(i + 3, nullptr));
+        node.run = kPairsThenOperator[pair][outer];
+        i += 4;
+        continue;
+      }
       node.run = i == 0 ? kLeafPairs<true>[pair] : kLeafPairs<false>[pair];
       i += 3;
     } else if (leaf && i + 1 < form.count && nodes[i + 1].kind == NodeKind::Operator) {
-      node.run = kLeafOperators[static_cast<int>(arithOf(static_cast<char>(nodes[i + 1].index), &node))];
+      node.run = kLeafOperators[static_cast<int>(arithAt(i + 1, &node))];
       i += 2;
     } else {
       i += 1;

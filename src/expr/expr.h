@@ -59,6 +59,7 @@ struct CodeNode {
   NodeKind kind = NodeKind::Number;
   int16_t index = 0;   // payload of every kind but Number
   double number = 0;   // payload of Number
+  double reciprocal = 0;  // Number as a power-of-two divisor: 1 / number, which the evaluator multiplies by
   const double* operand = nullptr;  // Number and Variable: where the evaluator reads the value
   NodeRunner run = nullptr;         // chosen when the form is complete
 };
@@ -116,6 +117,17 @@ inline double getVariable(int index) {  // 0 for an index outside 0 to 25
 // calls that would not fit on the value stack give 0 with the flag set.
 double evaluateFunction(int function);
 
+// Block evaluation: `function` at the n values xs[0..n-1] of x, for plotting loops and tables.
+// Gives, for every i, exactly what one single evaluation gives, bit for bit:
+//   mathFaultFlag = 0; setVariable(kVariableX, xs[i]);
+//   values[i] = evaluateFunction(function); faults[i] = mathFaultFlag;
+// calls of other letters, empty forms, recursion and every math error included. Afterwards x
+// holds the value it had before the call, the value stack is where it was, and mathFaultFlag is
+// set if it was set before or any faults[i] is 1 (the engine never clears it). The other
+// variables are read as they stand. xs, values and faults are n entries each and must not
+// overlap; n <= 0 does nothing. Cheaper per value than single evaluations for every form.
+void evaluateFunctionBlock(int function, const double* xs, int n, double* values, int16_t* faults);
+
 // Entries of the value stack in use; back where it was after every evaluateFunction.
 int valueStackDepth();
 
@@ -143,3 +155,14 @@ struct MathFaultRecord {
 
 // Sets mathFaultFlag and replaces the record's result by the substitute for its kind; returns 1.
 int16_t handleMathFault(MathFaultRecord& record);
+
+// The result handleMathFault leaves for a kind and a proposed result.
+constexpr double mathFaultSubstitute(MathFaultKind kind, double proposed) {
+  switch (kind) {
+    case MathFaultKind::Domain: return 0;
+    case MathFaultKind::Overflow: return 1e20;  // whatever the sign of the true result
+    case MathFaultKind::Underflow:
+    case MathFaultKind::TotalLoss: return 1e-20;
+    default: return proposed;  // Singularity, PartialLoss: the operation's proposed result stands
+  }
+}

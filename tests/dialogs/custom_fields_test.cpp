@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "../tui/key_script.h"
@@ -38,6 +39,7 @@ struct DisplayCase {
   int width;
   const char* shows;
 };
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.id; }
 
 // clang-format off
 const DisplayCase kDisplayCases[] = {

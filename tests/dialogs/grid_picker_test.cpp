@@ -3,6 +3,7 @@
 // list, Esc, refusals, and the colour picker's exact screen in colour and mono.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ struct MoveCase {
   KeyCode key;
   int16_t selected;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.id; }
 
 // clang-format off
 const MoveCase kMoveCases[] = {
@@ -191,6 +193,7 @@ struct ColourScreen {
   uint16_t mode;
   uint8_t frame, inside, highlight;
 };
+void PrintTo(const ColourScreen& c, std::ostream* os) { *os << c.id; }
 const ColourScreen kColourScreens[] = {{"colour", Adapter::Vga, 3, 0x3E, 0x3F, 0x07},
                                        {"mono", Adapter::Hercules, 7, 0x07, 0x0F, 0x70}};
 

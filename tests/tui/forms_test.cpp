@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct NavCase {
   KeyCode key;
   std::vector<int> visits;  // field under the cursor at each key wait
 };
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.id; }
 
 // clang-format off
 const NavCase kNavCases[] = {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct EditCase {
   const char* text;  // text afterwards
   int cursor;        // field position at the last key wait (before the last key)
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.id; }
 
 // clang-format off
 const EditCase kEditCases[] = {

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "key_script.h"
@@ -33,6 +34,7 @@ struct PromptCase {
   KeyCode key;
   const char* echo;  // the 6 cells at the cursor afterwards
 };
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.id; }
 
 // clang-format off
 const PromptCase kPromptCases[] = {
@@ -106,6 +108,7 @@ struct ChoiceCase {
   int16_t after;
   const char* shows;
 };
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.id; }
 
 // clang-format off
 const ChoiceCase kChoiceCases[] = {
@@ -164,6 +167,7 @@ struct NumberCase {
   double after;
   const char* shows;  // the field's cells afterwards
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.id; }
 
 // clang-format off
 const NumberCase kNumberCases[] = {

@@ -1,0 +1,334 @@
+// Block evaluation: one function at many values of x, each node of the compiled form run over a
+// pass of up to kLanes values at once. Values and faults are those of single evaluations, bit
+// for bit: every lane uses the single evaluator's operations (operations.h), their quick forms
+// over whole passes and the checked forms for the lanes whose quick check fails.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "expr/engine_tables.h"
+#include "expr/operations.h"
+
+namespace {
+
+using namespace exprops;
+
+constexpr int kLanes = 64;  // x values per pass over the form
+
+// The values of one stack position, for every lane of a pass, or one value shared by all lanes
+// (a number, a variable other than x, or an operation on such values only).
+struct Operand {
+  const double* lanes = nullptr;  // kLanes values, or null: `shared` stands for every lane
+  double shared = 0;
+};
+
+// Pass storage: a buffer per stack position plus one spare; an operation writes its lanes into
+// the spare, then trades it for its own position's buffer, so operands are never overwritten
+// while the slow lanes may still need them.
+alignas(64) double laneStore[kValueStackSize + 1][kLanes] = {};
+alignas(64) double xPadded[kLanes] = {};  // the last, short pass of x values, padded
+double* buffers[kValueStackSize + 1] = {};
+double* spare = nullptr;
+Operand operands[kValueStackSize] = {};
+
+struct Pass {
+  int count = 0;              // real lanes, 1 to kLanes; the rest only pad the loops
+  int16_t* faults = nullptr;  // count flags, 0 at the start of the pass
+};
+
+bool faultSeen = false;  // some lane of this block evaluation faulted
+
+// The operation's own fault flag for one checked evaluation.
+template <class Checked>
+double captureFault(int16_t& fault, Checked checked) {
+  mathFaultFlag = 0;
+  const double r = checked();
+  if (mathFaultFlag != 0) {
+    fault = 1;
+    faultSeen = true;
+  }
+  return r;
+}
+
+// Two lanes at once with SSE2 (every x86-64 has it); elsewhere the loops go lane by lane. The
+// checks of two lanes are and-ed into one mask per pass, so the loops have no branches.
+#if defined(__SSE2__)
+constexpr bool kSse2 = true;
+using Pair = __m128d;
+#else
+constexpr bool kSse2 = false;
+struct Pair {};
+#endif
+
+#if defined(__SSE2__)
+Pair magnitude(Pair v) { return _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX))); }
+
+// The quick forms of quickArith over two lanes, with the same operations and checks; the
+// result's lanes are all ones where the check holds.
+template <Arith A>
+Pair quickPair(Pair a, Pair b, Pair& r) {
+  if constexpr (A == Arith::Add) r = _mm_add_pd(a, b);
+  if constexpr (A == Arith::Sub) r = _mm_sub_pd(a, b);
+  if constexpr (A == Arith::Mul) r = _mm_mul_pd(a, b);
+  if constexpr (A == Arith::Div) r = _mm_div_pd(a, b);
+  if constexpr (A == Arith::Square) r = _mm_mul_pd(a, a);
+  if constexpr (A == Arith::Cube) r = _mm_mul_pd(_mm_mul_pd(a, a), a);
+  const Pair m = magnitude(r);
+  const Pair inRange = _mm_cmple_pd(m, _mm_set1_pd(DBL_MAX));
+  if constexpr (A == Arith::Square || A == Arith::Cube) return _mm_and_pd(inRange, _mm_cmpge_pd(m, _mm_set1_pd(DBL_MIN)));
+  return inRange;
+}
+
+// ABS, NEG and SQRT (correctly rounded, as std::sqrt) over two lanes.
+template <int B>
+Pair quickBuiltinPair(Pair v, Pair& r) {
+  const Pair all = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  if constexpr (B == 0) r = magnitude(v);
+  if constexpr (B == 14) r = _mm_xor_pd(v, _mm_set1_pd(-0.0));
+  if constexpr (B == 11) {
+    r = _mm_sqrt_pd(v);
+    return _mm_cmpge_pd(v, _mm_setzero_pd());
+  }
+  return all;
+}
+
+// Runs `quick` over the lanes two at a time; true when every check held.
+template <class Quick>
+bool allPairs(Quick quick) {
+  Pair good = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  for (int i = 0; i < kLanes; i += 2) good = _mm_and_pd(good, quick(i));
+  return _mm_movemask_pd(good) == 3;
+}
+#endif
+
+template <Arith A>
+constexpr bool kPairwise = kSse2 && A != Arith::Pow;
+template <int B>
+constexpr bool kPairwiseBuiltin = kSse2 && (B == 0 || B == 14 || B == 11);
+
+// A binary operator over lanes; SA, SB: 1 for lanes, 0 for a shared value. The quick loop has
+// no branches; only a pass with a failed check looks again, lane by lane.
+template <Arith A, int SA, int SB>
+void binaryLanes(const double* a, const double* b, double* r, const Pass& pass) {
+  bool good = true;
+  if constexpr (kPairwise<A>) {
+#if defined(__SSE2__)
+    const Pair sharedA = _mm_set1_pd(a[0]);
+    const Pair sharedB = _mm_set1_pd(b[0]);
+    good = allPairs([&](int i) {
+      Pair v;
+      const Pair ok = quickPair<A>(SA ? _mm_loadu_pd(a + i) : sharedA, SB ? _mm_loadu_pd(b + i) : sharedB, v);
+      _mm_storeu_pd(r + i, v);
+      return ok;
+    });
+#endif
+  } else {
+    for (int i = 0; i < kLanes; ++i) {
+      double v = 0;
+      good &= quickArith<A>(a[i * SA], b[i * SB], v);
+      r[i] = v;
+    }
+  }
+  if (good) [[likely]]
+    return;
+  for (int i = 0; i < pass.count; ++i) {
+    double v = 0;
+    if (!quickArith<A>(a[i * SA], b[i * SB], v))
+      r[i] = captureFault(pass.faults[i], [&] { return arith<A>(a[i * SA], b[i * SB]); });
+  }
+}
+
+template <int B>
+void builtinLanes(const double* a, double* r, const Pass& pass) {
+  bool good = true;
+  if constexpr (kPairwiseBuiltin<B>) {
+#if defined(__SSE2__)
+    good = allPairs([&](int i) {
+      Pair v;
+      const Pair ok = quickBuiltinPair<B>(_mm_loadu_pd(a + i), v);
+      _mm_storeu_pd(r + i, v);
+      return ok;
+    });
+#endif
+  } else {
+    for (int i = 0; i < kLanes; ++i) {
+      double v = 0;
+      good &= quickBuiltin<B>(a[i], v);
+      r[i] = v;
+    }
+  }
+  if (good) [[likely]]
+    return;
+  for (int i = 0; i < pass.count; ++i) {
+    double v = 0;
+    if (!quickBuiltin<B>(a[i], v)) r[i] = captureFault(pass.faults[i], [&] { return builtin<B>(a[i]); });
+  }
+}
+
+// A value shared by all lanes that faulted faults in every lane.
+void faultAll(const Pass& pass) {
+  std::fill(pass.faults, pass.faults + pass.count, int16_t{1});
+  faultSeen = true;
+}
+
+// `into`: where the last node of a full pass puts its lanes (the caller's values), else null.
+template <Arith A>
+void binary(Operand& a, const Operand& b, int position, const Pass& pass, double* into) {
+  if (a.lanes == nullptr && b.lanes == nullptr) {
+    int16_t fault = 0;
+    a.shared = captureFault(fault, [&] { return arith<A>(a.shared, b.shared); });
+    if (fault) faultAll(pass);
+    return;
+  }
+  double* const r = into != nullptr ? into : spare;
+  if (a.lanes == nullptr) binaryLanes<A, 0, 1>(&a.shared, b.lanes, r, pass);
+  else if (b.lanes == nullptr) binaryLanes<A, 1, 0>(a.lanes, &b.shared, r, pass);
+  else binaryLanes<A, 1, 1>(a.lanes, b.lanes, r, pass);
+  if (into == nullptr) std::swap(buffers[position], spare);
+  a.lanes = r;
+}
+
+template <int B>
+void unary(Operand& a, int position, const Pass& pass, double* into) {
+  if (a.lanes == nullptr) {
+    int16_t fault = 0;
+    a.shared = captureFault(fault, [&] { return builtin<B>(a.shared); });
+    if (fault) faultAll(pass);
+    return;
+  }
+  double* const r = into != nullptr ? into : spare;
+  builtinLanes<B>(a.lanes, r, pass);
+  if (into == nullptr) std::swap(buffers[position], spare);
+  a.lanes = r;
+}
+
+using UnaryRunner = void (*)(Operand&, int, const Pass&, double*);
+constexpr UnaryRunner kUnary[kBuiltinCount] = {  // ORDER BUILTINS
+    unary<0>, unary<1>, unary<2>,  unary<3>,  unary<4>,  unary<5>,  unary<6>, unary<7>,
+    unary<8>, unary<9>, unary<10>, unary<11>, unary<12>, unary<13>, unary<14>};
+
+// The operation of an operator node, as the single evaluator picks it: a power whose exponent is
+// the number node 2 or 3 just before it is done by multiplication.
+Arith arithAt(const CodeNode* nodes, int i) {
+  switch (nodes[i].index) {
+    case '+': return Arith::Add;
+    case '-': return Arith::Sub;
+    case '*': return Arith::Mul;
+    case '/': return Arith::Div;
+    default: {
+      const CodeNode& right = nodes[i - 1];
+      if (right.kind == NodeKind::Number && right.number == 2) return Arith::Square;
+      if (right.kind == NodeKind::Number && right.number == 3) return Arith::Cube;
+      return Arith::Pow;
+    }
+  }
+}
+
+void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pass& pass, double* into) {
+  switch (arith) {
+    case Arith::Add: return binary<Arith::Add>(a, b, position, pass, into);
+    case Arith::Sub: return binary<Arith::Sub>(a, b, position, pass, into);
+    case Arith::Mul: return binary<Arith::Mul>(a, b, position, pass, into);
+    case Arith::Div: return binary<Arith::Div>(a, b, position, pass, into);
+    case Arith::Pow: return binary<Arith::Pow>(a, b, position, pass, into);
+    case Arith::Square: return binary<Arith::Square>(a, b, position, pass, into);
+    case Arith::Cube: return binary<Arith::Cube>(a, b, position, pass, into);
+  }
+}
+
+// A divisor that is a power of two (in a double's range both ways): dividing by it gives the
+// same bits as multiplying by its reciprocal, which is exact.
+bool powerOfTwo(double d) {
+  int exponent = 0;
+  return d > 0 && d <= DBL_MAX && std::frexp(d, &exponent) == 0.5 && exponent >= -1020 && exponent <= 1022;
+}
+
+bool isNumber(const CodeNode& node, double value) { return node.kind == NodeKind::Number && node.number == value; }
+
+// One pass of a form without calls over the x lanes `xs`; the result lanes go to `values`. Two
+// rewrites keep every bit: a NEG whose value is squared is left out ((-a)*(-a) is a*a), and a
+// division by a power-of-two number is a multiplication by its reciprocal.
+void runPass(const CompiledExpr& form, const double* xs, double* values, const Pass& pass) {
+  const CodeNode* nodes = form.first;
+  const int last = form.count - 1;
+  int depth = 0;
+  for (int i = 0; i <= last; ++i) {
+    const CodeNode& node = nodes[i];
+    double* const into = i == last && pass.count == kLanes ? values : nullptr;
+    switch (node.kind) {
+      case NodeKind::Number:
+        operands[depth++] = {nullptr, node.number};
+        break;
+      case NodeKind::Variable:
+        operands[depth++] = node.index == kVariableX ? Operand{xs, 0} : Operand{nullptr, variableValues[node.index]};
+        break;
+      case NodeKind::Builtin:
+        if (node.index == kBuiltinNeg && i + 2 <= last && isNumber(nodes[i + 1], 2) &&
+            nodes[i + 2].kind == NodeKind::Operator && nodes[i + 2].index == '^')
+          break;
+        kUnary[node.index](operands[depth - 1], depth - 1, pass, into);
+        break;
+      case NodeKind::Operator: {
+        Operand& right = operands[depth - 1];
+        Arith arith = arithAt(nodes, i);
+        if (arith == Arith::Div && nodes[i - 1].kind == NodeKind::Number && powerOfTwo(right.shared)) {
+          arith = Arith::Mul;
+          right.shared = 1 / right.shared;
+        }
+        runBinary(arith, operands[depth - 2], right, depth - 2, pass, into);
+        --depth;
+        break;
+      }
+      case NodeKind::Call:  // forms with calls are run sample by sample
+        break;
+    }
+  }
+  const Operand& result = operands[0];
+  if (result.lanes == values) return;
+  if (result.lanes != nullptr) std::copy(result.lanes, result.lanes + pass.count, values);
+  else std::fill(values, values + pass.count, result.shared);
+}
+
+}  // namespace
+
+void evaluateFunctionBlock(int function, const double* xs, int n, double* values, int16_t* faults) {
+  if (n <= 0) return;
+  const double savedX = variableValues[kVariableX];
+  const int16_t savedFlag = mathFaultFlag;
+  const CompiledExpr& form = compiledForm(function);
+  int16_t any = 0;
+  if (form.first == nullptr || form.hasCalls) {
+    // Calls share the value stack and the call limits with the caller: single evaluations.
+    for (int i = 0; i < n; ++i) {
+      mathFaultFlag = 0;
+      variableValues[kVariableX] = xs[i];
+      values[i] = evaluateFunction(function);
+      faults[i] = mathFaultFlag;
+      any |= mathFaultFlag;
+    }
+  } else {
+    faultSeen = false;
+    if (spare == nullptr) {
+      for (int p = 0; p <= kValueStackSize; ++p) buffers[p] = laneStore[p];
+      spare = buffers[kValueStackSize];
+    }
+    for (int start = 0; start < n; start += kLanes) {
+      const Pass pass{std::min(kLanes, n - start), faults + start};
+      const double* lanes = xs + start;
+      if (pass.count < kLanes) {
+        std::copy(lanes, lanes + pass.count, xPadded);
+        std::fill(xPadded + pass.count, xPadded + kLanes, lanes[pass.count - 1]);
+        lanes = xPadded;
+      }
+      std::fill(pass.faults, pass.faults + pass.count, int16_t{0});
+      runPass(form, lanes, values + start, pass);
+    }
+    any = faultSeen ? 1 : 0;
+  }
+  variableValues[kVariableX] = savedX;
+  mathFaultFlag = static_cast<int16_t>(savedFlag | any);
+}

@@ -1,0 +1,215 @@
+// The operations of the expression engine with their math error checks, shared by the single
+// and the block evaluator so that both give the same bits and the same faults: the built-ins by
+// index, the binary operators, and for each a quick form that is exact whenever its check holds.
+// Internal to the expression engine.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "expr/expr.h"
+
+namespace exprops {
+
+constexpr double kDivisionByZero = 1.797693e308;  // stands in for ±infinity, not a math error
+constexpr double kTwoTo53 = 9007199254740992.0;   // from here on sin, cos, tan have lost every digit
+
+// ---- math errors: the cold paths -----------------------------------------------------------
+
+// What handleMathFault does with a record of this kind, without building one: the substitutes
+// are constants, so the fault path of an operation is a store and a constant. The name and the
+// arguments are what the record would carry.
+inline double fault(MathFaultKind kind, [[maybe_unused]] const char* name, [[maybe_unused]] double a,
+                    [[maybe_unused]] double b, double proposed) {
+  mathFaultFlag = 1;
+  return mathFaultSubstitute(kind, proposed);
+}
+
+// A result of + - * / beyond the double range counts as an overflow, like one of "^".
+inline double arithmeticOverflow(const char* name, double a, double b, double r) {
+  return fault(MathFaultKind::Overflow, name, a, b, r);
+}
+
+// An empty form, a recursive call or a call that does not fit on the value stack: the value is
+// of no use, so it is 0 and the point is marked as failed, like a domain error.
+[[gnu::noinline, gnu::cold]] inline double callFault(int function) {
+  return fault(MathFaultKind::Domain, "call", function, 0, 0);
+}
+
+// ---- the operations with their error checks --------------------------------------------------
+
+inline bool finite(double r) { return std::fabs(r) <= DBL_MAX; }  // false for NaN too
+
+inline double checked(double r, const char* name, double a, double b) {
+  if (finite(r)) [[likely]]
+    return r;
+  return arithmeticOverflow(name, a, b, r);
+}
+
+inline double divide(double a, double b) {
+  if (b != 0) [[likely]]
+    return checked(a / b, "/", a, b);
+  return a > 0 ? kDivisionByZero : a < 0 ? -kDivisionByZero : 1;
+}
+
+// The range checks after a power whose true value is not 0 (the base is not 0).
+inline double powerRange(double r, double a, double b) {
+  const double magnitude = std::fabs(r);
+  if (magnitude >= DBL_MIN && magnitude <= DBL_MAX) [[likely]]
+    return r;
+  if (magnitude > DBL_MIN) return fault(MathFaultKind::Overflow, "pow", a, b, r);
+  return fault(MathFaultKind::Underflow, "pow", a, b, r);
+}
+
+inline double power(double a, double b) {
+  if (a == 0) {
+    if (b <= 0) return fault(MathFaultKind::Domain, "pow", a, b, NAN);  // 0^0 and 0^-b
+    return std::pow(a, b);                                               // 0
+  }
+  if (a < 0 && b != std::trunc(b)) return fault(MathFaultKind::Domain, "pow", a, b, NAN);
+  return powerRange(std::pow(a, b), a, b);
+}
+
+// «^2» and «^3» by multiplication, with the same errors as the power.
+inline double square(double a) {
+  if (a == 0) return 0;
+  return powerRange(a * a, a, 2);
+}
+
+inline double cube(double a) {
+  if (a == 0) return a;
+  return powerRange(a * a * a, a, 3);
+}
+
+inline double logarithm(double v, bool base10) {
+  const char* name = base10 ? "log10" : "log";
+  if (v > 0) [[likely]]
+    return base10 ? std::log10(v) : std::log(v);
+  if (v == 0) return fault(MathFaultKind::Singularity, name, v, 0, -DBL_MAX);
+  return fault(MathFaultKind::Domain, name, v, 0, NAN);  // negative (or not a number)
+}
+
+inline double exponential(double v) {
+  const double r = std::exp(v);
+  if (r >= DBL_MIN && r <= DBL_MAX) [[likely]]
+    return r;
+  if (r > DBL_MAX) return fault(MathFaultKind::Overflow, "exp", v, 0, r);
+  return fault(MathFaultKind::Underflow, "exp", v, 0, r);
+}
+
+inline double hyperbolic(double r, const char* name, double v) {
+  if (finite(r)) [[likely]]
+    return r;
+  return fault(MathFaultKind::Overflow, name, v, 0, r);
+}
+
+inline double arc(double v, bool cosine) {
+  if (std::fabs(v) <= 1) [[likely]]
+    return cosine ? std::acos(v) : std::asin(v);
+  return fault(MathFaultKind::Domain, cosine ? "acos" : "asin", v, 0, NAN);
+}
+
+inline double trigonometric(double v, int which) {
+  if (std::fabs(v) < kTwoTo53) [[likely]]
+    return which == 0 ? std::sin(v) : which == 1 ? std::cos(v) : std::tan(v);
+  return fault(MathFaultKind::TotalLoss, which == 0 ? "sin" : which == 1 ? "cos" : "tan", v, 0, 0);
+}
+
+// ORDER BUILTINS: the operation of each index in builtinNames.
+template <int B>
+inline double builtin(double v) {
+  if constexpr (B == 0) return std::fabs(v);
+  if constexpr (B == 1) return arc(v, true);
+  if constexpr (B == 2) return arc(v, false);
+  if constexpr (B == 3) return std::atan(v);
+  if constexpr (B == 4) return trigonometric(v, 1);
+  if constexpr (B == 5) return hyperbolic(std::cosh(v), "cosh", v);
+  if constexpr (B == 6) return exponential(v);
+  if constexpr (B == 7) return logarithm(v, false);
+  if constexpr (B == 8) return logarithm(v, true);
+  if constexpr (B == 9) return trigonometric(v, 0);
+  if constexpr (B == 10) return hyperbolic(std::sinh(v), "sinh", v);
+  if constexpr (B == 11) return v >= 0 ? std::sqrt(v) : fault(MathFaultKind::Domain, "sqrt", v, 0, NAN);
+  if constexpr (B == 12) return trigonometric(v, 2);
+  if constexpr (B == 13) return std::tanh(v);
+  if constexpr (B == 14) return -v;
+}
+
+// The binary operations, and the two powers done by multiplication.
+enum class Arith { Add, Sub, Mul, Div, Pow, Square, Cube };
+
+// Every case, with the math errors.
+template <Arith A>
+inline double arith(double a, double b) {
+  if constexpr (A == Arith::Add) return checked(a + b, "+", a, b);
+  if constexpr (A == Arith::Sub) return checked(a - b, "-", a, b);
+  if constexpr (A == Arith::Mul) return checked(a * b, "*", a, b);
+  if constexpr (A == Arith::Div) return divide(a, b);
+  if constexpr (A == Arith::Pow) return power(a, b);
+  if constexpr (A == Arith::Square) return square(a);
+  if constexpr (A == Arith::Cube) return cube(a);
+}
+
+// The usual case alone: true when `r` is the result and no error or special value can be
+// involved (a finite quotient means a divisor that is not 0; a normal square means a base that
+// is not 0). Everything else goes to arith.
+template <Arith A>
+inline bool quickArith(double a, double b, double& r) {
+  if constexpr (A == Arith::Add) r = a + b;
+  if constexpr (A == Arith::Sub) r = a - b;
+  if constexpr (A == Arith::Mul) r = a * b;
+  if constexpr (A == Arith::Div) r = a / b;
+  if constexpr (A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div) return finite(r);
+  if constexpr (A == Arith::Square || A == Arith::Cube) {
+    r = A == Arith::Square ? a * a : a * a * a;
+    const double magnitude = std::fabs(r);
+    return magnitude >= DBL_MIN && magnitude <= DBL_MAX;
+  }
+  if constexpr (A == Arith::Pow) {  // a positive base: no domain error, and 0 is not involved
+    if (!(a > 0)) return false;
+    r = std::pow(a, b);
+    const double magnitude = std::fabs(r);
+    return magnitude >= DBL_MIN && magnitude <= DBL_MAX;
+  }
+}
+
+
+// The usual case of a built-in alone: true when `r` is its result and no math error is involved.
+// Everything else goes to builtin.
+template <int B>
+inline bool quickBuiltin(double v, double& r) {
+  // The domain checks come first: the library is never asked for a value it would refuse.
+  if constexpr (B == 1 || B == 2) {
+    if (!(std::fabs(v) <= 1)) return false;
+  }
+  if constexpr (B == 4 || B == 9 || B == 12) {
+    if (!(std::fabs(v) < kTwoTo53)) return false;
+  }
+  if constexpr (B == 7 || B == 8) {
+    if (!(v > 0)) return false;
+  }
+  if constexpr (B == 11) {
+    if (!(v >= 0)) return false;
+  }
+  if constexpr (B == 0) r = std::fabs(v);
+  if constexpr (B == 1) r = std::acos(v);
+  if constexpr (B == 2) r = std::asin(v);
+  if constexpr (B == 3) r = std::atan(v);
+  if constexpr (B == 4) r = std::cos(v);
+  if constexpr (B == 5) r = std::cosh(v);
+  if constexpr (B == 6) r = std::exp(v);
+  if constexpr (B == 7) r = std::log(v);
+  if constexpr (B == 8) r = std::log10(v);
+  if constexpr (B == 9) r = std::sin(v);
+  if constexpr (B == 10) r = std::sinh(v);
+  if constexpr (B == 11) r = std::sqrt(v);
+  if constexpr (B == 12) r = std::tan(v);
+  if constexpr (B == 13) r = std::tanh(v);
+  if constexpr (B == 14) r = -v;
+  if constexpr (B == 5 || B == 10) return finite(r);
+  if constexpr (B == 6) return r >= DBL_MIN && r <= DBL_MAX;
+  return true;
+}
+
+}  // namespace exprops

@@ -1,0 +1,73 @@
+// The engine against the plain reference evaluator on random sets of texts that call each other:
+// single evaluations bit for bit with the same flag, and block evaluation against single ones.
+#include <gtest/gtest.h>
+
+// GCC 12 at -O3 warns falsely about overlapping copies when std::string concatenation is inlined
+// into the recursive generator below.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
+#include <cfloat>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "expr/expr.h"
+#include "reference_evaluator.h"
+
+namespace {
+
+struct TextGenerator {
+  std::mt19937 rng;
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+
+  // Leaves lean towards x and the numbers the engine treats apart (2, 3, 0, powers of two).
+  std::string leaf() {
+    static const char* const numbers[] = {"2", "3", "0", "0.5", "4", "1", "10", "709.9", "1.5", "1000", ".25", "7"};
+    switch (below(4)) {
+      case 0: return numbers[below(static_cast<int>(std::size(numbers)))];
+      case 1: return std::string(1, static_cast<char>('a' + below(26)));  // a variable other than x, mostly
+      default: return "x";
+    }
+  }
+
+  std::string expression(int depth) {
+    switch (depth > 3 ? below(2) : below(8)) {
+      case 0:
+      case 1: return leaf();
+      case 2: return "-" + expression(depth + 1);
+      case 3: return "(" + expression(depth + 1) + ")";
+      case 4: return std::string(builtinNames[below(kBuiltinCount)]) + "(" + expression(depth + 1) + ")";
+      case 5: return std::string(1, static_cast<char>('a' + below(6))) + "(" + expression(depth + 1) + ")";
+      default: return expression(depth + 1) + "+-*/^"[below(5)] + expression(depth + 1);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(Differential, EngineMatchesReferenceAndBlockMatchesSingle) {
+  const unsigned seed = 20250614;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  TextGenerator gen{std::mt19937(seed)};
+  // 70 values of x: two passes of a block and a short one, edge values first.
+  std::vector<double> xs = {0, -0.0, 1, -1, 2, -2, 0.5, -8, 709.9, -709.9, 1e-160, 1e160, 1e300, -1e300,
+                            DBL_MAX, DBL_MIN, 5e-324, 9007199254740992.0};
+  std::uniform_real_distribution<double> spread(-20, 20);
+  while (xs.size() < 70) xs.push_back(spread(gen.rng));
+
+  for (int round = 0; round < 300; ++round) {
+    for (int f = 0; f < kFunctionLetters; ++f) freeCompiledExpr(f);
+    std::string texts;
+    for (int f = 0; f < 6; ++f) {  // a to f, calling each other
+      const std::string text = gen.expression(0);
+      texts += std::string(1, static_cast<char>('a' + f)) + " = «" + text + "» ";
+      compileFunction(f, text.c_str(), kVariableX);
+    }
+    setVariable(1, gen.below(3) - 1.0);  // b: a variable that is not always 0
+    const std::string difference = reference::compareEngine(xs);
+    setVariable(1, 0);
+    ASSERT_EQ(difference, "") << "round " << round << ": " << texts;
+  }
+}
