@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../dialogs/file_fixture.h"
 #include "functions/function_table.h"
 #include "host/headless/headless_host.h"
 #include "platform/cp865.h"
@@ -79,7 +80,8 @@ namespace {
 struct MenuCase {
   const char* id;
   std::vector<uint16_t> keys;  // pressed in the menu, after the about window is closed
-  int expected;                // entry highlighted at the next key wait
+  int expected;                // entry highlighted at the next key wait in the menu
+  std::vector<uint16_t> leave_action = {};  // keys that end the action the last key started
 };
 
 class MenuNavigation : public ::testing::TestWithParam<MenuCase> {};
@@ -90,13 +92,16 @@ class MenuNavigation : public ::testing::TestWithParam<MenuCase> {};
 // nothing; after an action the menu reopens on the entry that ran.
 TEST_P(MenuNavigation, BarEndsOnEntry) {
   const MenuCase& c = GetParam();
+  TempDirectory dir;  // the load dialog searches the current directory
   ProgramRun p;
   p.host.addKey(charKey(' '));
   for (const uint16_t k : c.keys) p.host.addKey(k);
+  for (const uint16_t k : c.leave_action) p.host.addKey(k);
   p.host.addKey(charKey('a'));
   EXPECT_EQ(p.run(), 0);
-  ASSERT_GE(p.highlighted.size(), c.keys.size() + 2);
-  EXPECT_EQ(p.highlighted[c.keys.size() + 1], c.expected) << p.screens[c.keys.size() + 1];
+  const std::size_t menu_wait = c.keys.size() + c.leave_action.size() + 1;
+  ASSERT_GE(p.highlighted.size(), menu_wait + 1);
+  EXPECT_EQ(p.highlighted[menu_wait], c.expected) << p.screens[menu_wait];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,11 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"pgdn_pgup", {scanKey(kScanPgDn), scanKey(kScanPgUp)}, 0},
         MenuCase{"esc_ignored", {scanKey(kScanDown), kEsc}, 1},
         MenuCase{"other_letter_ignored", {charKey('x'), charKey('1')}, 0},
-        MenuCase{"letter_g_runs_graph", {charKey('g'), kEsc}, 1},  // Esc leaves the graph screen
-        MenuCase{"capital_O_runs_setup", {charKey('O')}, 5},
-        MenuCase{"return_runs_selected", {scanKey(kScanDown), scanKey(kScanDown), kReturn}, 2},
+        MenuCase{"letter_g_runs_graph", {charKey('g')}, 1, {kEsc}},  // Esc leaves the graph screen
+        MenuCase{"capital_O_runs_setup", {charKey('O')}, 5, {kEsc}},
+        MenuCase{"return_runs_selected", {scanKey(kScanDown), scanKey(kScanDown), kReturn}, 2, {kEsc}},
         MenuCase{"unbound_f6", {functionKey(6)}, 0},
-        MenuCase{"bound_f2_matches_no_entry", {scanKey(kScanDown), functionKey(2)}, 1}),
+        MenuCase{"bound_f2_matches_no_entry", {scanKey(kScanDown), functionKey(2)}, 1, {kEsc}}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.id); });
 
 // F1 over the about window opens help; the key that closes help closes only help, and the F1 code

@@ -1,0 +1,192 @@
+// The standard set-up dialog with scripted keys, in a fresh temporary directory: its layout on
+// colour and mono screens, the standard-function letter, the screen colours in dialog order, Esc,
+// the option file written on every accept, and the message when it cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../tui/key_script.h"
+#include "dialog_fixture.h"
+#include "dialogs/setup_dialog.h"
+#include "file_fixture.h"
+#include "functions/option_file.h"
+#include "tui/window.h"
+
+namespace {
+
+bool shows(const std::string& screen, const char* utf8) { return screen.find(utf8) != std::string::npos; }
+
+// Return from the letter field through the twelve shared settings, to the graph colour's picker.
+constexpr const char* kToGraphColour = "<Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret>";
+
+std::string optionImage() {
+  uint8_t image[kOptionFileSize] = {};
+  optionFileImage(image);
+  return std::string(reinterpret_cast<const char*>(image), sizeof image);
+}
+
+struct SetupDesktop {
+  TempDirectory dir;
+  DialogDesktop d;
+  explicit SetupDesktop(const ScreenKind& screen = kColourScreen) : d(screen) {}
+};
+
+class SetupScreens : public ::testing::TestWithParam<ScreenKind> {};
+
+}  // namespace
+
+// Every label at its place, row 16 empty, the letter on the blank before "(x)" in the input-field
+// colour, the colours by name; PgDn accepts unchanged and still writes the 116-byte option file.
+TEST_P(SetupScreens, LayoutAndUnchangedAcceptWritesFile) {
+  const ScreenKind& s = GetParam();
+  SetupDesktop f(s);
+  f.d.host.setKeyWaitCheck([&] {
+    EXPECT_EQ(screenChar(30, 2), 0xC9);
+    EXPECT_EQ(screenChar(67, 23), 0xBC);
+    EXPECT_TRUE(shows(screenTextAt(30, 2, 38), "═ REDIGERE STANDARDOPPSETT ═"));
+    EXPECT_EQ(screenAttr(30, 2), s.dialogFrame);
+    const std::vector<std::string> rows = {
+        "",
+        " Standardfunksjon    : f(x)",
+        " Vis invers?         : Nei",
+        " Antall beregninger  :   320",
+        " X-koordinater - Fra :        -10",
+        "                 Til :         10",
+        "                 Step:          1",
+        " Y-koordinater - Fra :      -7.75",
+        "                 Til :       7.75",
+        "                 Step:          1",
+        " Ant. des. på enhet  :  1",
+        " Koordinatsystem?    : Ja",
+        " Enhetsmerker?       : Ja",
+        " Enhetstall?         : Ja",
+        " Farge på grafen     : gul",
+        "",
+        " Bakgrunnsfarge      : svart",
+        " Farge på koord.syst.: rød",
+        " Farge på grafmarkør : hvit",
+        " Farge på ramme      : blå",
+    };
+    for (int r = 1; r <= 20; ++r) {
+      std::string have = screenTextAt(31, 2 + r, 36);
+      while (!have.empty() && have.back() == ' ') have.pop_back();
+      EXPECT_EQ(have, rows[static_cast<std::size_t>(r - 1)]) << "inner row " << r;
+    }
+    EXPECT_EQ(screenAttr(54, 4), s.inputField);
+    EXPECT_EQ(screenAttr(55, 4), s.dialogText);
+    EXPECT_EQ(cursorColumn(), 54);
+    EXPECT_EQ(cursorRow(), 4);
+  });
+  addScript(f.d.host, "<PgDn>");
+  editSetupDialog();
+  EXPECT_EQ(f.d.host.keyWaits(), 1);
+  EXPECT_EQ(directoryNames(), (std::set<std::string>{"KURVANA.CNF"}));
+  const std::string bytes = readBytes("KURVANA.CNF");
+  ASSERT_EQ(bytes.size(), kOptionFileSize);
+  EXPECT_EQ(bytes.substr(0, 20), std::string("KURVANA, opsjonsfil\x1A"));
+  EXPECT_EQ(bytes, optionImage());
+  EXPECT_EQ(openWindowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SetupScreens, ::testing::Values(kColourScreen, kMonoScreen),
+                         [](const ::testing::TestParamInfo<ScreenKind>& info) { return std::string(info.param.id); });
+
+namespace {
+
+struct LetterCase {
+  const char* id;
+  const char* script;  // in the letter field, before PgDn
+  int16_t main;
+};
+
+void PrintTo(const LetterCase& c, std::ostream* out) { *out << c.id; }
+
+class StandardFunctionLetter : public ::testing::TestWithParam<LetterCase> {};
+
+}  // namespace
+
+// The letter: a capital or small letter gives its index, a digit or an empty field gives f; the
+// status line shows the new main function at once.
+TEST_P(StandardFunctionLetter, StoredAsIndex) {
+  const LetterCase& c = GetParam();
+  SetupDesktop f;
+  setFunctionText(16, "x^3");
+  setFunctionText(5, "1");
+  standardSetup.mainFunction = 1;
+  drawStatusLine();
+  addScript(f.d.host, c.script);
+  addScript(f.d.host, "<PgDn>");
+  editSetupDialog();
+  EXPECT_EQ(f.d.host.keysLeft(), 0);
+  EXPECT_EQ(standardSetup.mainFunction, c.main);
+  EXPECT_EQ(readBytes("KURVANA.CNF"), optionImage());
+  const std::string text = functionTable.functions[c.main].text;
+  EXPECT_EQ(screenTextAt(1, 1, 12), std::string(" ") + static_cast<char>('a' + c.main) + "(x) = " + text +
+                                        std::string(12 - 8 - text.size(), ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, StandardFunctionLetter,
+                         ::testing::Values(LetterCase{"capital", "<CtrlY>Q", 16}, LetterCase{"small", "<CtrlY>q", 16},
+                                           LetterCase{"digit", "<CtrlY>1", 5}, LetterCase{"empty", "<CtrlY><Ret>", 5},
+                                           LetterCase{"kept", "<Ret>", 1}, LetterCase{"other_byte", "<CtrlY>ø"_cp, 5}),
+                         [](const ::testing::TestParamInfo<LetterCase>& info) { return std::string(info.param.id); });
+
+// The four screen colours are edited in the order background, axes, cursor, frame and each goes
+// to its own field; Return in the frame colour's picker accepts the form.
+TEST(SetupDialog, ScreenColoursInDialogOrder) {
+  SetupDesktop f;
+  addScript(f.d.host, kToGraphColour);
+  addScript(f.d.host, "<Ret>");             // graph colour kept
+  addScript(f.d.host, "<Right><Ret>");      // background: svart -> blå
+  addScript(f.d.host, "<Down><Ret>");       // axes: rød -> brun
+  addScript(f.d.host, "<Left><Ret>");       // cursor: hvit -> gul
+  addScript(f.d.host, "<Right><Ret>");      // frame: blå -> grønn
+  editSetupDialog();
+  EXPECT_EQ(f.d.host.keysLeft(), 0);
+  EXPECT_EQ(standardSetup.backgroundColour, 1);
+  EXPECT_EQ(standardSetup.axesColour, 6);
+  EXPECT_EQ(standardSetup.cursorColour, 14);
+  EXPECT_EQ(standardSetup.frameColour, 2);
+  EXPECT_EQ(standardSetup.colour, 14);
+  EXPECT_EQ(readBytes("KURVANA.CNF"), optionImage());
+}
+
+// Esc in the first field or in a colour picker stores nothing and writes no option file, even
+// after fields already left with new values.
+TEST(SetupDialog, EscStoresNothing) {
+  for (const char* script : {"<Esc>", "<CtrlY>q<Ret>j<CtrlY>9<Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Esc>"}) {
+    SetupDesktop f;
+    const StandardSetup before = standardSetup;
+    addScript(f.d.host, script);
+    editSetupDialog();
+    EXPECT_EQ(f.d.host.keysLeft(), 0) << script;
+    EXPECT_EQ(std::memcmp(&standardSetup, &before, sizeof before), 0) << script;
+    EXPECT_TRUE(directoryNames().empty()) << script;
+    EXPECT_EQ(openWindowCount(), 0);
+  }
+}
+
+// An option file that cannot be written shows its message; the accepted values apply all the same,
+// and an old option file stays as it was.
+TEST(SetupDialog, WriteFailureShowsMessage) {
+  SetupDesktop f;
+  writeBytes("KURVANA.CNF", "old");
+  FaultyDisk disk(FaultyDisk::Fault::DiskFull, 50);
+  std::vector<std::string> screens;
+  f.d.host.setKeyWaitCheck([&] {
+    screens.push_back(screenDump());
+    if (f.d.host.keyWaits() == 4) {
+      EXPECT_EQ(screenChar(55, 2), 0xBB);  // 16 columns wider than the text
+    }
+  });
+  addScript(f.d.host, "<CtrlY>c<PgDn><Ret><Esc>");
+  editSetupDialog();
+  EXPECT_EQ(f.d.host.keysLeft(), 0);
+  ASSERT_EQ(screens.size(), 5u);
+  EXPECT_TRUE(shows(screens[3], " Feil under skriving av standardoppsett. Trykk ESC"));
+  EXPECT_EQ(standardSetup.mainFunction, 2);
+  EXPECT_EQ(readBytes("KURVANA.CNF"), "old");
+  EXPECT_EQ(directoryNames(), (std::set<std::string>{"KURVANA.CNF"}));
+}
