@@ -244,19 +244,22 @@ TEST(TerminalE2E, GraphicsScreenAsColouredCells) {
   EXPECT_TRUE(s.waitFor("PROBE mode=3"));
 }
 
-// A terminal smaller than the PC screen gets a notice; growing it again brings the screen back.
+// A terminal smaller than 80x24 gets a notice and the keys typed meanwhile are dropped; growing
+// it again brings the screen back.
 TEST(TerminalE2E, TooSmallTerminalShowsNoticeUntilResized) {
   REQUIRE_TMUX();
   Session s(kProbe, "");
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("PROBE"));
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 70 -y 20");
-  EXPECT_TRUE(s.waitFor("needs a terminal of at least 80x25")) << s.screen();
+  EXPECT_TRUE(s.waitFor("needs a terminal of at least 80x24")) << s.screen();
+  s.text("dd");  // typed at the notice: the program must not act on keys it cannot show
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 40 -y 10");
-  EXPECT_TRUE(s.waitFor("80x25 characters; this one has 40x10.")) << s.screen();
+  EXPECT_TRUE(s.waitFor("80x24 characters; this one has 40x10.")) << s.screen();
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 80 -y 25");
   EXPECT_TRUE(s.waitFor("PROBE mode=3")) << s.screen();
   EXPECT_EQ(line(s.screen(), 24).back(), '#');
+  EXPECT_NE(s.screen().find("COUNT=0"), std::string::npos) << s.screen();
 }
 
 // The host options choose the PC's adapter and start-up text mode.
