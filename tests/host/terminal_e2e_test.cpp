@@ -199,6 +199,16 @@ TEST(TerminalE2E, KeysArriveAsPcKeyWords) {
   EXPECT_TRUE(s.waitFor("0091 009B 0086")) << s.screen();
 }
 
+// A paste far longer than the BIOS queue arrives whole, while the program is busy and after.
+TEST(TerminalE2E, LongPasteIsNotLost) {
+  REQUIRE_TMUX();
+  Session s(kProbe, "");
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.waitFor("COUNT=0"));
+  s.text("d" + std::string(3000, 'z'));  // the probe sleeps on d while the rest comes in
+  EXPECT_TRUE(s.waitFor("COUNT=3001", 20000)) << s.screen();
+}
+
 // Blinking text disappears and comes back on the host's timer; steady text stays.
 TEST(TerminalE2E, BlinkToggles) {
   REQUIRE_TMUX();
@@ -434,5 +444,46 @@ TEST(ProgramE2E, AboutMenuHelpAndLeave) {
   EXPECT_EQ(s.exitCode(), 0) << s.screen();
   EXPECT_TRUE(s.modesRestored());
   EXPECT_TRUE(waitUntil([&] { return s.format("#{alternate_on}") == "0"; }));
+#endif
+}
+
+// The program in the commonest terminal size and in a larger one: at 80x24 the screens show from
+// the status line down to their last row, at 100x30 the whole PC screen is centred.
+TEST(ProgramE2E, RunsIn80x24AndCentredIn100x30) {
+  REQUIRE_TMUX();
+#ifndef KURVANA_BIN
+  GTEST_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
+#else
+  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  struct SizeCase {
+    int columns, rows;
+    int left, top;  // where the PC screen's first cell lands
+  };
+  const SizeCase sizes[] = {{80, 24, 0, 0}, {100, 30, 10, 2}};
+  for (const SizeCase& c : sizes) {
+    const std::string id = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    Session s(KURVANA_BIN, "", c.columns, c.rows);
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.waitFor("KURVANA v2.11")) << id << "\n" << s.screen();
+    const std::string margin(static_cast<std::size_t>(c.left), ' ');
+    EXPECT_EQ(line(s.screen(), c.top).rfind(margin + " f(x) =", 0), 0u) << id << "\n" << s.screen();
+    if (c.top > 0) {
+      EXPECT_EQ(line(s.screen(), c.top - 1), "") << id;  // the border above
+    }
+    s.keys("Space");
+    ASSERT_TRUE(s.waitFor(" MENY ")) << id << "\n" << s.screen();
+    s.keys("F1");
+    ASSERT_TRUE(s.waitFor(" HJELP ")) << id << "\n" << s.screen();
+    // The help window's bottom frame, on PC row 21, and the status line both in sight.
+    EXPECT_TRUE(waitUntil([&] { return line(s.screen(), c.top + 20).find("╚═") != std::string::npos; }))
+        << id << "\n" << s.screen();
+    EXPECT_EQ(line(s.screen(), c.top).rfind(margin + " f(x) =", 0), 0u) << id << "\n" << s.screen();
+    EXPECT_EQ(s.format("#{cursor_flag}"), "0") << id;
+    s.keys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return s.screen().find(" HJELP ") == std::string::npos; })) << id;
+    s.text("A");
+    EXPECT_EQ(s.exitCode(), 0) << id << "\n" << s.screen();
+    EXPECT_TRUE(s.modesRestored()) << id;
+  }
 #endif
 }
