@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -294,12 +295,20 @@ TEST(TerminalE2E, HostOptionsSetTheMachine) {
   }
 }
 
-// Options outside a terminal: help, bad values, and the refusal to run without a terminal.
+// Options outside a terminal: help, version, bad values, and the refusal to run without a
+// terminal that can show the program.
 TEST(KurvanaCommand, OptionsAndTerminalCheck) {
   const std::string bin = quote(kProbe);
   const RunResult help = run(bin + " --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: kurvana"), std::string::npos);
+  EXPECT_NE(help.out.find("default 3, or 7 on egamono and herc"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("AVSLUTTE (A)"), std::string::npos) << help.out;
+  std::istringstream lines(help.out);
+  for (std::string l; std::getline(lines, l);) EXPECT_LE(l.size(), 80u) << l;
+  const RunResult version = run(bin + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kurvana 2.11\n");
   struct BadCase {
     const char* args;
     const char* says;
@@ -307,23 +316,42 @@ TEST(KurvanaCommand, OptionsAndTerminalCheck) {
   const BadCase bad[] = {
       {"--adapter foo", "unknown adapter 'foo'"},
       {"--adapter", "needs a value"},
+      {"--adapter ''", "option --adapter needs a value"},
+      {"--text-mode ''", "option --text-mode needs a value"},
+      {"--text-mode=", "option --text-mode needs a value"},
+      {"--adapter vga --adapter=ega", "option --adapter is given twice"},
+      {"--text-mode 3 --text-mode 3", "option --text-mode is given twice"},
+      {"--version=2", "option --version takes no value"},
       {"--text-mode 9", "text mode 9 is not one of the vga adapter's"},
       {"--text-mode 7", "text mode 7 is not one of the vga adapter's"},
       {"--adapter herc --text-mode 3", "text mode 3 is not one of the herc adapter's"},
+      {"--adapter HERC --text-mode 3", "text mode 3 is not one of the herc adapter's"},
       {"--text-mode 3x43", "no text mode with 43 rows"},
       {"--adapter cga --text-mode 3x50", "no text mode with 50 rows"},
       {"--text-mode 3y", "bad text mode"},
       {"--colour", "unknown option '--colour'"},
+      {"plot.fnk", "unexpected argument 'plot.fnk'"},
   };
   for (const BadCase& c : bad) {
     const RunResult r = run(bin + " " + c.args + " < /dev/null");
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
   }
-  const RunResult no_tty = run(bin + " < /dev/null 2>&1 | cat");
+  // The adapter's name in any letter case; the run then fails only for want of a terminal.
+  const RunResult upper = run("TERM=xterm " + bin + " --adapter EGAmono < /dev/null");
+  EXPECT_NE(upper.out.find("needs a terminal: standard input"), std::string::npos) << upper.out;
+
+  const RunResult no_tty = run("TERM=xterm " + bin + " < /dev/null 2>&1 | cat");
   EXPECT_EQ(no_tty.status, 0);  // the pipe's status is cat's; the message is what counts
   EXPECT_NE(no_tty.out.find("needs a terminal"), std::string::npos) << no_tty.out;
-  EXPECT_EQ(run(bin + " < /dev/null > /dev/null").status, 2);
+  EXPECT_EQ(run("TERM=xterm " + bin + " < /dev/null > /dev/null").status, 2);
+  for (const char* env : {"env -u TERM", "env TERM=dumb", "env TERM="}) {
+    const RunResult r = run(std::string(env) + " " + bin + " < /dev/null");
+    EXPECT_EQ(r.status, 2) << env;
+    EXPECT_NE(r.out.find("needs a terminal that understands UTF-8 and colour escape sequences"), std::string::npos)
+        << env << ": " << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << env << ": one line";
+  }
 }
 
 // Every way out gives the terminal back: main screen, modes as they were, and the exit status of
