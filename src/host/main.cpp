@@ -3,9 +3,11 @@
 // takes no arguments; everything here is about the machine it runs on.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -16,38 +18,119 @@
 
 namespace {
 
+constexpr const char* kVersion = "kurvana 2.11";
+
 constexpr const char* kUsage =
     "Usage: kurvana [--adapter NAME] [--text-mode MODE] [--printer TARGET]\n"
     "               [--graphics HOW]\n"
     "\n"
-    "Runs KURVANA, the function plotter, on a virtual PC shown in this terminal.\n"
-    "The options describe that PC's hardware; the program itself takes no arguments.\n"
+    "Runs KURVANA, the function plotter, on a virtual PC shown in this terminal\n"
+    "(at least 80x24, UTF-8 and colour). The options describe that PC's hardware;\n"
+    "the program itself takes no arguments.\n"
     "\n"
-    "  --adapter NAME     the display adapter: vga (default), ega, ega64, egamono, mcga,\n"
-    "                     cga, herc, or one the program refuses: 8514, att, pc3270, none\n"
-    "  --text-mode MODE   the text mode the PC is in when the program starts: a BIOS mode\n"
-    "                     number (3 is the default, 0 to 3 on colour adapters, 7 on egamono\n"
-    "                     and herc), optionally with the row count, such as 3x25, or 3x50\n"
-    "                     (vga) and 3x43 (ega) for the 8x8 character set\n"
-    "  --printer TARGET   where the PC's printer port writes: a file, appended to\n"
-    "                     (KURVANA.PRN in the current directory by default), or\n"
-    "                     '|COMMAND' to pipe each printout to a command, such as a\n"
-    "                     raw print queue\n"
-    "  --graphics HOW     how the graph screen is shown: auto (default: asks the\n"
-    "                     terminal; cells inside tmux or screen), kitty (kitty\n"
-    "                     graphics), sixel, or cells (coloured blocks, text as letters)\n"
-    "  --help             shows this text\n"
+    "  --adapter NAME    the display adapter: vga (default), ega, ega64, egamono,\n"
+    "                    mcga, cga, herc, or one the program refuses: 8514, att,\n"
+    "                    pc3270, none\n"
+    "  --text-mode MODE  the text mode the PC is in when the program starts: a BIOS\n"
+    "                    mode number (default 3, or 7 on egamono and herc; 0 to 3\n"
+    "                    on the colour adapters), optionally with the row count:\n"
+    "                    3x25, or 3x50 (vga) and 3x43 (ega) for 8x8 characters\n"
+    "  --printer TARGET  where the PC's printer port writes: a file, appended to\n"
+    "                    (KURVANA.PRN in the current directory by default), or\n"
+    "                    '|COMMAND' to pipe each printout to a command, such as a\n"
+    "                    raw print queue\n"
+    "  --graphics HOW    how the graph screen is shown: auto (default: asks the\n"
+    "                    terminal; cells inside tmux or screen), kitty (kitty\n"
+    "                    graphics), sixel, or cells (coloured blocks, text as letters)\n"
+    "  --version         shows the version\n"
+    "  --help            shows this text\n"
     "\n"
-    "Ended from outside (the terminal closes, SIGHUP, or SIGTERM) while functions are\n"
-    "unsaved, it first saves them in a new function file in the current directory,\n"
-    "REDNING.FNK (or REDNING1.FNK, ... when that exists), and names it on standard error.\n"
+    "In the program: the first letter of a menu entry, or the arrows and Return,\n"
+    "chooses it; Esc goes back. F1 shows help, F3 the list of functions, F10 the\n"
+    "about window. AVSLUTTE (A) leaves the program. Ctrl-C is the PC's Ctrl-Break.\n"
     "\n"
-    "Exit status: the program's (0 after a normal end, 255 when it refuses the adapter),\n"
-    "2 for a bad option or when standard input and output are not a terminal.\n";
+    "Ended from outside (the terminal closes, SIGHUP, or SIGTERM) while functions\n"
+    "are unsaved, it first saves them in a new function file in the current\n"
+    "directory, REDNING.FNK (or REDNING1.FNK, ... when that exists), and names it on\n"
+    "standard error.\n"
+    "\n"
+    "Exit status: the program's (0 after a normal end, 255 when it refuses the\n"
+    "adapter), 2 for a bad option or when there is no terminal to run in.\n";
 
-enum class Parse { Run, Help, Bad };
+// ORDER OPTIONS: the options the command takes; rows follow the enumerators.
+enum class Option : uint8_t { Adapter, TextMode, Printer, Graphics, Version, Help, Count };
 
-std::string g_printer = kPrinterFileName;  // --printer
+struct OptionSpec {
+  const char* name;  // as typed, with its dashes
+  const char* alias;  // another spelling, or nullptr
+  bool takes_value;
+};
+
+constexpr OptionSpec kOptions[] = {
+    /* Adapter  */ {"--adapter", nullptr, true},
+    /* TextMode */ {"--text-mode", nullptr, true},
+    /* Printer  */ {"--printer", nullptr, true},
+    /* Graphics */ {"--graphics", nullptr, true},
+    /* Version  */ {"--version", nullptr, false},
+    /* Help     */ {"--help", "-h", false},
+};
+static_assert(std::size(kOptions) == static_cast<std::size_t>(Option::Count));
+
+// What the command line said: each option at most once, with its value.
+struct CommandLine {
+  bool given[static_cast<int>(Option::Count)] = {};
+  std::string value[static_cast<int>(Option::Count)];
+  bool has(Option o) const { return given[static_cast<int>(o)]; }
+  const std::string& of(Option o) const { return value[static_cast<int>(o)]; }
+};
+
+enum class Parse { Run, Help, Version, Bad };
+
+// Splits the arguments into options and values ("--name value" or "--name=value"). False, with
+// `error` set, for an unknown option, a missing or empty value, or an option given twice.
+bool readCommandLine(int argc, char** argv, CommandLine* line, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool has_value = false;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      has_value = true;
+    }
+    int found = -1;
+    for (int o = 0; o < static_cast<int>(Option::Count); ++o)
+      if (arg == kOptions[o].name || (kOptions[o].alias != nullptr && arg == kOptions[o].alias)) found = o;
+    if (found < 0) {
+      *error = arg.rfind("-", 0) == 0 ? "unknown option '" + std::string(argv[i]) + "'"
+                                      : "unexpected argument '" + arg + "' (the program itself takes none)";
+      return false;
+    }
+    const OptionSpec& spec = kOptions[found];
+    if (line->given[found]) {
+      *error = "option " + std::string(spec.name) + " is given twice";
+      return false;
+    }
+    if (!spec.takes_value && has_value) {
+      *error = "option " + std::string(spec.name) + " takes no value";
+      return false;
+    }
+    if (spec.takes_value && !has_value) {
+      if (i + 1 >= argc) {
+        *error = "option " + std::string(spec.name) + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (spec.takes_value && value.empty()) {
+      *error = "option " + std::string(spec.name) + " needs a value";
+      return false;
+    }
+    line->given[found] = true;
+    line->value[found] = value;
+  }
+  return true;
+}
 
 bool parseNumber(const std::string& text, int* value) {
   if (text.empty() || text.size() > 3) return false;
@@ -74,74 +157,75 @@ bool adapterHasMode(const AdapterProfile& profile, Adapter adapter, int mode) {
   return mode >= 0 && mode <= 3;
 }
 
-Parse parseOptions(int argc, char** argv, MachineConfig* config, GraphicsMode* graphics, std::string* error) {
-  std::string text_mode;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    std::string value;
-    bool has_value = false;
-    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      has_value = true;
-    }
-    if (arg == "--help" || arg == "-h") return Parse::Help;
-    if (arg != "--adapter" && arg != "--text-mode" && arg != "--printer" && arg != "--graphics") {
-      *error = "unknown option '" + std::string(argv[i]) + "'";
-      return Parse::Bad;
-    }
-    if (!has_value) {
-      if (i + 1 >= argc) {
-        *error = "option " + arg + " needs a value";
-        return Parse::Bad;
-      }
-      value = argv[++i];
-    }
-    if (arg == "--printer") {
-      if (value.empty() || value == "|") {
-        *error = "option --printer needs a file or a '|command'";
-        return Parse::Bad;
-      }
-      g_printer = value;
-    } else if (arg == "--adapter") {
-      if (!adapterFromName(value.c_str(), &config->adapter)) {
-        *error = "unknown adapter '" + value + "' (vga, ega, ega64, egamono, mcga, cga, herc, 8514, att, pc3270, none)";
-        return Parse::Bad;
-      }
-    } else if (arg == "--graphics") {
-      const std::optional<GraphicsMode> mode = graphicsModeFromName(value);
-      if (!mode) {
-        *error = "unknown graphics '" + value + "' (auto, kitty, sixel, cells)";
-        return Parse::Bad;
-      }
-      *graphics = *mode;
-    } else {
-      text_mode = value;
-    }
-  }
+// The adapter option: names as the adapter table spells them, in any letter case.
+bool applyAdapter(const std::string& value, MachineConfig* config, std::string* error) {
+  std::string name = value;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (adapterFromName(name.c_str(), &config->adapter)) return true;
+  *error = "unknown adapter '" + value + "' (vga, ega, ega64, egamono, mcga, cga, herc, 8514, att, pc3270, none)";
+  return false;
+}
 
+// The text-mode option, checked against the adapter already chosen.
+bool applyTextMode(const std::string& text_mode, MachineConfig* config, std::string* error) {
   const AdapterProfile& profile = adapterProfile(config->adapter);
-  config->start_text_mode = profile.mono_text ? 7 : 3;
-  if (text_mode.empty()) return Parse::Run;
-  const auto x = text_mode.find('x');
+  const auto x = text_mode.find_first_of("xX");
   int mode = 0;
   int rows = 25;
   if (!parseNumber(text_mode.substr(0, x), &mode) ||
       (x != std::string::npos && !parseNumber(text_mode.substr(x + 1), &rows))) {
     *error = "bad text mode '" + text_mode + "' (a mode number such as 3, or mode and rows such as 3x50)";
-    return Parse::Bad;
+    return false;
   }
   if (!adapterHasMode(profile, config->adapter, mode)) {
     *error = "text mode " + std::to_string(mode) + " is not one of the " + profile.name +
              " adapter's (" + textModesOf(profile, config->adapter) + ")";
-    return Parse::Bad;
+    return false;
   }
   if (rows != 25 && rows != profile.rows_8x8) {
     *error = std::string("the ") + profile.name + " adapter has no text mode with " + std::to_string(rows) + " rows" +
              (profile.rows_8x8 != 0 ? " (25 or " + std::to_string(profile.rows_8x8) + ")" : " (only 25)");
-    return Parse::Bad;
+    return false;
   }
   config->start_text_mode = static_cast<uint16_t>(mode + (rows != 25 ? 256 : 0));
+  return true;
+}
+
+// The printer option: a file path or "|command".
+bool applyPrinter(const std::string& value, std::string* printer, std::string* error) {
+  if (value.empty() || value == "|") {
+    *error = "option --printer needs a file or a '|command'";
+    return false;
+  }
+  *printer = value;
+  return true;
+}
+
+bool applyGraphics(const std::string& value, GraphicsMode* graphics, std::string* error) {
+  const std::optional<GraphicsMode> mode = graphicsModeFromName(value);
+  if (!mode) {
+    *error = "unknown graphics '" + value + "' (auto, kitty, sixel, cells)";
+    return false;
+  }
+  *graphics = *mode;
+  return true;
+}
+
+struct HostChoices {
+  std::string printer = kPrinterFileName;
+  GraphicsMode graphics = GraphicsMode::Auto;
+};
+
+Parse parseOptions(int argc, char** argv, MachineConfig* config, HostChoices* host, std::string* error) {
+  CommandLine line;
+  if (!readCommandLine(argc, argv, &line, error)) return Parse::Bad;
+  if (line.has(Option::Help)) return Parse::Help;
+  if (line.has(Option::Version)) return Parse::Version;
+  if (line.has(Option::Adapter) && !applyAdapter(line.of(Option::Adapter), config, error)) return Parse::Bad;
+  config->start_text_mode = adapterProfile(config->adapter).mono_text ? 7 : 3;
+  if (line.has(Option::TextMode) && !applyTextMode(line.of(Option::TextMode), config, error)) return Parse::Bad;
+  if (line.has(Option::Printer) && !applyPrinter(line.of(Option::Printer), &host->printer, error)) return Parse::Bad;
+  if (line.has(Option::Graphics) && !applyGraphics(line.of(Option::Graphics), &host->graphics, error)) return Parse::Bad;
   return Parse::Run;
 }
 
@@ -149,11 +233,14 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, GraphicsMode* g
 
 int main(int argc, char** argv) {
   MachineConfig config;
-  GraphicsMode graphics = GraphicsMode::Auto;
+  HostChoices choices;
   std::string error;
-  switch (parseOptions(argc, argv, &config, &graphics, &error)) {
+  switch (parseOptions(argc, argv, &config, &choices, &error)) {
     case Parse::Help:
       std::fputs(kUsage, stdout);
+      return 0;
+    case Parse::Version:
+      std::printf("%s\n", kVersion);
       return 0;
     case Parse::Bad:
       std::fprintf(stderr, "kurvana: %s\nTry 'kurvana --help' for more information.\n", error.c_str());
@@ -161,14 +248,18 @@ int main(int argc, char** argv) {
     case Parse::Run:
       break;
   }
+  if (const char* why = unusableTerminalReason(std::getenv("TERM"))) {
+    std::fprintf(stderr, "kurvana: %s\n", why);
+    return 2;
+  }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "kurvana: needs a terminal: standard input and output must both be a terminal\n");
     return 2;
   }
   machineReset(config);
   static TerminalHost terminal;
-  terminal.setPrinter(g_printer);
-  terminal.setGraphicsMode(graphics);
+  terminal.setPrinter(choices.printer);
+  terminal.setGraphicsMode(choices.graphics);
   if (!terminal.start(STDIN_FILENO, STDOUT_FILENO)) {
     std::fprintf(stderr, "kurvana: cannot take over the terminal\n");
     return 2;

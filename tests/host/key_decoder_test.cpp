@@ -179,7 +179,7 @@ TEST(KeyDecoder, TimedOutInputDoesNotSwallowLaterKeys) {
 TEST(KeyDecoder, RandomInputNeverStalls) {
   const unsigned seed = 20260511;
   std::srand(seed);
-  const char alphabet[] = "\x1b[O;0123456789~ABCDHPZ\x7f\r\x03\xc3\xa6\xe2\x82\xff\x80 azM<$^";
+  const char alphabet[] = "\x1b[O;0123456789~ABCDHPZ\x7f\r\x03\xc3\xa6\xe2\x82\xff\x80 azM<$^]_X\\\a";
   for (int round = 0; round < 200; ++round) {
     KeyDecoder d;
     std::vector<TermKey> keys;
@@ -192,10 +192,126 @@ TEST(KeyDecoder, RandomInputNeverStalls) {
       now += static_cast<uint64_t>(std::rand() % 80);
       d.feed(piece, now, keys);
     }
-    d.expire(now + kEscTimeoutMs, keys);
+    d.expire(now + kStringTimeoutMs, keys);
     EXPECT_FALSE(d.deadlineMs().has_value()) << "seed " << seed << " round " << round;
     keys.clear();
     d.feed("q", now + 1000, keys);
     EXPECT_EQ(show(keys), show({k(0x1071)})) << "seed " << seed << " round " << round;
   }
+}
+
+namespace {
+
+struct ReplyCase {
+  const char* id;
+  std::string bytes;
+  std::vector<TermKey> keys;     // what still arrives as keys: only the keys typed around the reply
+  std::vector<TermReply> replies;
+};
+
+std::string showReplies(const std::vector<TermReply>& replies) {
+  std::string out;
+  for (const TermReply& r : replies) out += " " + std::to_string(static_cast<int>(r.kind)) + ":" + r.body;
+  return out;
+}
+
+TermReply reply(ReplyKind kind, const std::string& body) { return TermReply{kind, body}; }
+
+}  // namespace
+
+// Control strings and reports the terminal sends are taken out whole: none of their bytes arrives
+// as a key, the keys typed around them do, and each complete one comes out as a reply.
+TEST(KeyDecoder, ControlStringsAndReportsAreNotKeys) {
+  const TermKey a = k(0x1E61), q = k(0x1071);
+  const ReplyCase cases[] = {
+      // strings up to ST or BEL
+      {"OSC colour reply, BEL", "a\x1b]11;rgb:aaaa/aaaa/aaaa\aq", {a, q}, {reply(ReplyKind::Osc, "11;rgb:aaaa/aaaa/aaaa")}},
+      {"OSC colour reply, ST", "\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\q", {q}, {reply(ReplyKind::Osc, "10;rgb:aaaa/aaaa/aaaa")}},
+      {"DCS cursor style reply", "\x1bP1$r2 q\x1b\\", {}, {reply(ReplyKind::Dcs, "1$r2 q")}},
+      {"DCS invalid request reply", "\x1bP0$r\x1b\\a", {a}, {reply(ReplyKind::Dcs, "0$r")}},
+      {"DCS terminal version", "\x1bP>|xterm(390)\x1b\\", {}, {reply(ReplyKind::Dcs, ">|xterm(390)")}},
+      {"DCS capability", "\x1bP1+r544e=787465726d\x1b\\", {}, {reply(ReplyKind::Dcs, "1+r544e=787465726d")}},
+      {"APC graphics answer", "\x1b_Gi=31;OK\x1b\\q", {q}, {reply(ReplyKind::Apc, "Gi=31;OK")}},
+      {"APC graphics error", "\x1b_Gi=1;ENOENT:no such image\x1b\\", {}, {reply(ReplyKind::Apc, "Gi=1;ENOENT:no such image")}},
+      {"PM", "\x1b^private\x1b\\", {}, {reply(ReplyKind::Pm, "private")}},
+      {"SOS", "\x1bX 0 sos\x1b\\", {}, {reply(ReplyKind::Sos, " 0 sos")}},
+      {"string with UTF-8 inside", "\x1b]2;æøå\a", {}, {reply(ReplyKind::Osc, "2;æøå")}},
+      {"cancelled by CAN", "\x1b]11;rgb\x18q", {q}, {}},
+      {"cut off by another sequence", "\x1b]11;rgb\x1b[A", {k(0x4800)}, {}},
+      {"stray ST", "\x1b\\a", {a}, {}},
+      // CSI replies
+      {"primary device attributes", "\x1b[?62;4;22c", {}, {reply(ReplyKind::Csi, "?62;4;22c")}},
+      {"secondary device attributes", "\x1b[>41;390;0c", {}, {reply(ReplyKind::Csi, ">41;390;0c")}},
+      {"cursor position report", "\x1b[24;80R", {}, {reply(ReplyKind::Csi, "24;80R")}},
+      {"cursor position on row 1, far right", "\x1b[1;40R", {}, {reply(ReplyKind::Csi, "1;40R")}},
+      {"window size in cells", "\x1b[8;24;80t", {}, {reply(ReplyKind::Csi, "8;24;80t")}},
+      {"window size in pixels", "\x1b[4;480;640t", {}, {reply(ReplyKind::Csi, "4;480;640t")}},
+      {"cell size", "\x1b[6;16;8t", {}, {reply(ReplyKind::Csi, "6;16;8t")}},
+      {"mode report", "\x1b[?2026;2$yq", {q}, {reply(ReplyKind::Csi, "?2026;2$y")}},
+      {"focus in and out", "\x1b[I\x1b[O", {}, {reply(ReplyKind::Csi, "I"), reply(ReplyKind::Csi, "O")}},
+      {"SGR mouse press and release", "\x1b[<0;10;5M\x1b[<0;10;5m", {}, {reply(ReplyKind::Csi, "<0;10;5M"), reply(ReplyKind::Csi, "<0;10;5m")}},
+      {"X10 mouse", "\x1b[M !!a", {a}, {reply(ReplyKind::Csi, "M !!")}},
+      {"urxvt mouse", "\x1b[32;10;5M", {}, {reply(ReplyKind::Csi, "32;10;5M")}},
+      // the keys that share introducers stay keys
+      {"Alt-Shift-P alone", "\x1bP", {k(0x1900)}, {}},
+      {"Alt-Shift-P then a letter", "\x1bPa", {k(0x1900), a}, {}},
+      {"Alt-Shift-X alone", "\x1bX", {k(0x2D00)}, {}},
+      {"Ctrl-F3 is still a key", "\x1b[1;5R", {k(0x6000)}, {}},
+      {"rxvt Shift-Ins is still a key", "\x1b[2$", {k(0x5200)}, {}},
+  };
+  for (const ReplyCase& c : cases) {
+    KeyDecoder d;
+    std::vector<TermKey> keys;
+    std::vector<TermReply> replies;
+    d.feed(c.bytes, 0, keys, &replies);
+    d.expire(1000, keys, &replies);
+    EXPECT_EQ(show(keys), show(c.keys)) << c.id;
+    EXPECT_EQ(showReplies(replies), showReplies(c.replies)) << c.id;
+    EXPECT_FALSE(d.deadlineMs().has_value()) << c.id;
+  }
+}
+
+// A reply that comes in pieces, slower than the Esc timeout, is still taken out whole; a string
+// that never ends gives up after its own timeout, and a key typed afterwards comes through.
+TEST(KeyDecoder, RepliesInPiecesAndUnendingStrings) {
+  KeyDecoder d;
+  std::vector<TermKey> keys;
+  std::vector<TermReply> replies;
+  d.feed("\x1b]11;rgb:aa", 0, keys, &replies);
+  ASSERT_TRUE(d.deadlineMs().has_value());
+  EXPECT_EQ(*d.deadlineMs(), kStringTimeoutMs);
+  d.expire(kEscTimeoutMs + 100, keys, &replies);
+  d.feed("aa/aaaa/aaaa\x1b", kEscTimeoutMs + 150, keys, &replies);
+  d.feed("\\", kEscTimeoutMs + 200, keys, &replies);
+  EXPECT_TRUE(keys.empty()) << show(keys);
+  EXPECT_EQ(showReplies(replies), showReplies({reply(ReplyKind::Osc, "11;rgb:aaaa/aaaa/aaaa")}));
+
+  keys.clear();
+  d.feed("\x1b_Gi=1;", 1000, keys, &replies);
+  d.expire(1000 + kStringTimeoutMs, keys, &replies);
+  d.feed("q", 2000, keys, &replies);
+  EXPECT_EQ(show(keys), show({k(0x1071)}));
+}
+
+// A control string longer than the decoder keeps is skipped to its end, however many reads it
+// takes, and nothing of it becomes a key.
+TEST(KeyDecoder, OverlongStringIsSkippedToItsEnd) {
+  KeyDecoder d;
+  std::vector<TermKey> keys;
+  std::vector<TermReply> replies;
+  d.feed("\x1b]" + std::string(kMaxControlString + 10, 'a'), 0, keys, &replies);
+  for (int i = 1; i <= 20; ++i) d.feed(std::string(1000, 'a'), static_cast<uint64_t>(i), keys, &replies);
+  d.feed("aaa\x1b", 30, keys, &replies);
+  d.feed("\\q", 40, keys, &replies);
+  EXPECT_EQ(show(keys), show({k(0x1071)}));
+  EXPECT_TRUE(replies.empty());
+  EXPECT_FALSE(d.deadlineMs().has_value());
+
+  // Without its end, the skipping stops after the string timeout.
+  keys.clear();
+  d.feed("\x1bP1" + std::string(kMaxControlString + 10, 'a'), 100, keys, &replies);
+  d.expire(100 + kStringTimeoutMs, keys, &replies);
+  EXPECT_FALSE(d.deadlineMs().has_value());
+  d.feed("q", 1000, keys, &replies);
+  EXPECT_EQ(show(keys), show({k(0x1071)}));
 }

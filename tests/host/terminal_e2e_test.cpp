@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -199,6 +200,16 @@ TEST(TerminalE2E, KeysArriveAsPcKeyWords) {
   EXPECT_TRUE(s.waitFor("0091 009B 0086")) << s.screen();
 }
 
+// A paste far longer than the BIOS queue arrives whole, while the program is busy and after.
+TEST(TerminalE2E, LongPasteIsNotLost) {
+  REQUIRE_TMUX();
+  Session s(kProbe, "");
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.waitFor("COUNT=0"));
+  s.text("d" + std::string(3000, 'z'));  // the probe sleeps on d while the rest comes in
+  EXPECT_TRUE(s.waitFor("COUNT=3001", 20000)) << s.screen();
+}
+
 // Blinking text disappears and comes back on the host's timer; steady text stays.
 TEST(TerminalE2E, BlinkToggles) {
   REQUIRE_TMUX();
@@ -244,19 +255,22 @@ TEST(TerminalE2E, GraphicsScreenAsColouredCells) {
   EXPECT_TRUE(s.waitFor("PROBE mode=3"));
 }
 
-// A terminal smaller than the PC screen gets a notice; growing it again brings the screen back.
+// A terminal smaller than 80x24 gets a notice and the keys typed meanwhile are dropped; growing
+// it again brings the screen back.
 TEST(TerminalE2E, TooSmallTerminalShowsNoticeUntilResized) {
   REQUIRE_TMUX();
   Session s(kProbe, "");
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("PROBE"));
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 70 -y 20");
-  EXPECT_TRUE(s.waitFor("needs a terminal of at least 80x25")) << s.screen();
+  EXPECT_TRUE(s.waitFor("needs a terminal of at least 80x24")) << s.screen();
+  s.text("dd");  // typed at the notice: the program must not act on keys it cannot show
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 40 -y 10");
-  EXPECT_TRUE(s.waitFor("80x25 characters; this one has 40x10.")) << s.screen();
+  EXPECT_TRUE(s.waitFor("80x24 characters; this one has 40x10.")) << s.screen();
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 80 -y 25");
   EXPECT_TRUE(s.waitFor("PROBE mode=3")) << s.screen();
   EXPECT_EQ(line(s.screen(), 24).back(), '#');
+  EXPECT_NE(s.screen().find("COUNT=0"), std::string::npos) << s.screen();
 }
 
 // The host options choose the PC's adapter and start-up text mode.
@@ -281,12 +295,20 @@ TEST(TerminalE2E, HostOptionsSetTheMachine) {
   }
 }
 
-// Options outside a terminal: help, bad values, and the refusal to run without a terminal.
+// Options outside a terminal: help, version, bad values, and the refusal to run without a
+// terminal that can show the program.
 TEST(KurvanaCommand, OptionsAndTerminalCheck) {
   const std::string bin = quote(kProbe);
   const RunResult help = run(bin + " --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: kurvana"), std::string::npos);
+  EXPECT_NE(help.out.find("default 3, or 7 on egamono and herc"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("AVSLUTTE (A)"), std::string::npos) << help.out;
+  std::istringstream lines(help.out);
+  for (std::string l; std::getline(lines, l);) EXPECT_LE(l.size(), 80u) << l;
+  const RunResult version = run(bin + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kurvana 2.11\n");
   struct BadCase {
     const char* args;
     const char* says;
@@ -294,23 +316,42 @@ TEST(KurvanaCommand, OptionsAndTerminalCheck) {
   const BadCase bad[] = {
       {"--adapter foo", "unknown adapter 'foo'"},
       {"--adapter", "needs a value"},
+      {"--adapter ''", "option --adapter needs a value"},
+      {"--text-mode ''", "option --text-mode needs a value"},
+      {"--text-mode=", "option --text-mode needs a value"},
+      {"--adapter vga --adapter=ega", "option --adapter is given twice"},
+      {"--text-mode 3 --text-mode 3", "option --text-mode is given twice"},
+      {"--version=2", "option --version takes no value"},
       {"--text-mode 9", "text mode 9 is not one of the vga adapter's"},
       {"--text-mode 7", "text mode 7 is not one of the vga adapter's"},
       {"--adapter herc --text-mode 3", "text mode 3 is not one of the herc adapter's"},
+      {"--adapter HERC --text-mode 3", "text mode 3 is not one of the herc adapter's"},
       {"--text-mode 3x43", "no text mode with 43 rows"},
       {"--adapter cga --text-mode 3x50", "no text mode with 50 rows"},
       {"--text-mode 3y", "bad text mode"},
       {"--colour", "unknown option '--colour'"},
+      {"plot.fnk", "unexpected argument 'plot.fnk'"},
   };
   for (const BadCase& c : bad) {
     const RunResult r = run(bin + " " + c.args + " < /dev/null");
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
   }
-  const RunResult no_tty = run(bin + " < /dev/null 2>&1 | cat");
+  // The adapter's name in any letter case; the run then fails only for want of a terminal.
+  const RunResult upper = run("TERM=xterm " + bin + " --adapter EGAmono < /dev/null");
+  EXPECT_NE(upper.out.find("needs a terminal: standard input"), std::string::npos) << upper.out;
+
+  const RunResult no_tty = run("TERM=xterm " + bin + " < /dev/null 2>&1 | cat");
   EXPECT_EQ(no_tty.status, 0);  // the pipe's status is cat's; the message is what counts
   EXPECT_NE(no_tty.out.find("needs a terminal"), std::string::npos) << no_tty.out;
-  EXPECT_EQ(run(bin + " < /dev/null > /dev/null").status, 2);
+  EXPECT_EQ(run("TERM=xterm " + bin + " < /dev/null > /dev/null").status, 2);
+  for (const char* env : {"env -u TERM", "env TERM=dumb", "env TERM="}) {
+    const RunResult r = run(std::string(env) + " " + bin + " < /dev/null");
+    EXPECT_EQ(r.status, 2) << env;
+    EXPECT_NE(r.out.find("needs a terminal that understands UTF-8 and colour escape sequences"), std::string::npos)
+        << env << ": " << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << env << ": one line";
+  }
 }
 
 // Every way out gives the terminal back: main screen, modes as they were, and the exit status of
@@ -473,5 +514,46 @@ TEST(ProgramE2E, AboutMenuHelpAndLeave) {
   EXPECT_EQ(s.exitCode(), 0) << s.screen();
   EXPECT_TRUE(s.modesRestored());
   EXPECT_TRUE(waitUntil([&] { return s.format("#{alternate_on}") == "0"; }));
+#endif
+}
+
+// The program in the commonest terminal size and in a larger one: at 80x24 the screens show from
+// the status line down to their last row, at 100x30 the whole PC screen is centred.
+TEST(ProgramE2E, RunsIn80x24AndCentredIn100x30) {
+  REQUIRE_TMUX();
+#ifndef KURVANA_BIN
+  GTEST_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
+#else
+  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  struct SizeCase {
+    int columns, rows;
+    int left, top;  // where the PC screen's first cell lands
+  };
+  const SizeCase sizes[] = {{80, 24, 0, 0}, {100, 30, 10, 2}};
+  for (const SizeCase& c : sizes) {
+    const std::string id = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    Session s(KURVANA_BIN, "", c.columns, c.rows);
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.waitFor("KURVANA v2.11")) << id << "\n" << s.screen();
+    const std::string margin(static_cast<std::size_t>(c.left), ' ');
+    EXPECT_EQ(line(s.screen(), c.top).rfind(margin + " f(x) =", 0), 0u) << id << "\n" << s.screen();
+    if (c.top > 0) {
+      EXPECT_EQ(line(s.screen(), c.top - 1), "") << id;  // the border above
+    }
+    s.keys("Space");
+    ASSERT_TRUE(s.waitFor(" MENY ")) << id << "\n" << s.screen();
+    s.keys("F1");
+    ASSERT_TRUE(s.waitFor(" HJELP ")) << id << "\n" << s.screen();
+    // The help window's bottom frame, on PC row 21, and the status line both in sight.
+    EXPECT_TRUE(waitUntil([&] { return line(s.screen(), c.top + 20).find("╚═") != std::string::npos; }))
+        << id << "\n" << s.screen();
+    EXPECT_EQ(line(s.screen(), c.top).rfind(margin + " f(x) =", 0), 0u) << id << "\n" << s.screen();
+    EXPECT_EQ(s.format("#{cursor_flag}"), "0") << id;
+    s.keys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return s.screen().find(" HJELP ") == std::string::npos; })) << id;
+    s.text("A");
+    EXPECT_EQ(s.exitCode(), 0) << id << "\n" << s.screen();
+    EXPECT_TRUE(s.modesRestored()) << id;
+  }
 #endif
 }

@@ -1,6 +1,9 @@
-// The terminal key decoder: escape sequences, control bytes and UTF-8 to PC key words. The BIOS
-// gives Alt priority over Ctrl and Ctrl over Shift when a key has several forms; we do the same.
+// The terminal key decoder: escape sequences, control bytes and UTF-8 to PC key words; control
+// strings and reports to replies. The BIOS gives Alt priority over Ctrl and Ctrl over Shift when a
+// key has several forms; we do the same.
 #include "host/terminal/key_decoder.h"
+
+#include <algorithm>
 
 #include "platform/cp865.h"
 #include "platform/pc_keys.h"
@@ -8,6 +11,9 @@
 namespace {
 
 constexpr char kEsc = 0x1B;
+constexpr char kBel = 0x07;
+constexpr char kCan = 0x18;  // CAN and SUB cancel a control string
+constexpr char kSub = 0x1A;
 // A CSI sequence longer than this is noise; it is dropped so that input cannot stall.
 constexpr std::size_t kMaxSequence = 32;
 
@@ -135,12 +141,14 @@ std::optional<TermKey> ss3Key(char final, Mods m) {
 struct CsiParams {
   int first = 0;
   int second = 0;
+  int count = 0;                // how many numbers (an empty list counts as one)
   bool private_marker = false;  // '<', '=', '>' or '?': replies and mouse reports, never keys
 };
 
 CsiParams parseParams(std::string_view p) {
   CsiParams out;
   int index = 0;
+  out.count = 1 + static_cast<int>(std::count_if(p.begin(), p.end(), [](char c) { return c == ';' || c == ':'; }));
   for (const char c : p) {
     if (c >= '0' && c <= '9') {
       int& v = index == 0 ? out.first : out.second;
@@ -158,6 +166,10 @@ CsiParams parseParams(std::string_view p) {
 std::optional<TermKey> csiKey(std::string_view params, char final, bool alt) {
   const CsiParams p = parseParams(params);
   if (p.private_marker) return std::nullopt;
+  // A cursor position report (row ; column R) looks like F3 with a modifier when it is on row 1
+  // and column 2 to 16; any other row or column is no key.
+  if (final == 'R' && p.count == 2 && (p.first > 1 || p.second > 16)) return std::nullopt;
+  if (p.count > 2) return std::nullopt;  // window size reports and other replies: keys have two at most
   Mods m = modsFromParam(p.second);
   m.alt = m.alt || alt;
   switch (final) {
@@ -201,7 +213,52 @@ std::optional<TermKey> controlKey(uint8_t b) {
   }
 }
 
-KeyStep step(std::size_t consumed, std::optional<TermKey> key) { return KeyStep{consumed, key}; }
+KeyStep step(std::size_t consumed, std::optional<TermKey> key) { return KeyStep{consumed, key, std::nullopt}; }
+
+KeyStep replyStep(std::size_t consumed, ReplyKind kind, std::string_view body) {
+  KeyStep st;
+  st.consumed = consumed;
+  st.reply = TermReply{kind, std::string(body)};
+  return st;
+}
+
+KeyStep waitFor(bool in_string) {
+  KeyStep st;
+  st.in_string = in_string;
+  return st;
+}
+
+// The control string that follows its introducer ESC ] / P / _ / ^ / X.
+std::optional<ReplyKind> stringKind(char c) {
+  switch (c) {
+    case ']': return ReplyKind::Osc;
+    case 'P': return ReplyKind::Dcs;
+    case '_': return ReplyKind::Apc;
+    case '^': return ReplyKind::Pm;
+    case 'X': return ReplyKind::Sos;
+    default: return std::nullopt;
+  }
+}
+
+// The body of a control string from `start` up to its BEL or ST (ESC \). An Esc that starts
+// anything else cuts the string off there; CAN or SUB cancel it.
+KeyStep controlString(std::string_view s, std::size_t start, ReplyKind kind, bool timed_out) {
+  for (std::size_t i = start; i < s.size(); ++i) {
+    if (i - start >= kMaxControlString) {
+      KeyStep st = step(i, std::nullopt);
+      st.string_goes_on = true;
+      return st;
+    }
+    const char c = s[i];
+    if (c == kBel) return replyStep(i + 1, kind, s.substr(start, i - start));
+    if (c == kCan || c == kSub) return step(i + 1, std::nullopt);
+    if (c != kEsc) continue;
+    if (i + 1 == s.size()) break;  // the ST may be on its way
+    if (s[i + 1] == '\\') return replyStep(i + 2, kind, s.substr(start, i - start));
+    return step(i, std::nullopt);
+  }
+  return timed_out ? step(s.size(), std::nullopt) : waitFor(true);
+}
 
 }  // namespace
 
@@ -249,6 +306,10 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
       }
       return step(start + 2, std::nullopt);
     }
+    if (s[start] == 'M') {  // an X10 mouse report: ESC [ M and three raw bytes
+      if (s.size() < start + 4) return timed_out ? step(s.size(), std::nullopt) : step(0, std::nullopt);
+      return replyStep(start + 4, ReplyKind::Csi, s.substr(start, 4));
+    }
     std::size_t i = start;
     while (i < s.size() && i < start + kMaxSequence) {
       const auto c = static_cast<uint8_t>(s[i]);
@@ -256,8 +317,14 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
         ++i;
         continue;
       }
-      if (c == '$' || (c >= 0x40 && c <= 0x7E)) {
-        return step(i + 1, csiKey(s.substr(start, i - start), static_cast<char>(c), alt));
+      // '$' ends rxvt's Shift forms (ESC [ 2 $: one number, nothing else); anywhere else it is
+      // an intermediate, as in the mode report ESC [ ? 2026 ; 2 $ y.
+      const std::string_view params = s.substr(start, i - start);
+      const bool rxvt_shift = c == '$' && !params.empty() &&
+                              params.find_first_not_of("0123456789") == std::string_view::npos;
+      if (rxvt_shift || (c >= 0x40 && c <= 0x7E)) {
+        if (const auto key = csiKey(params, static_cast<char>(c), alt)) return step(i + 1, key);
+        return replyStep(i + 1, ReplyKind::Csi, s.substr(start, i + 1 - start));
       }
       if (c >= 0x20 && c <= 0x2F) {  // intermediates: part of sequences that are not keys
         ++i;
@@ -292,39 +359,93 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
     m.alt = m.alt || alt;
     return step(i + 1, ss3Key(s[i], m));
   }
+  if (kind == '\\') return step(lead + 1, std::nullopt);  // a stray ST: the end of a string cut off
+  if (const auto string = stringKind(kind); string && !alt) {
+    const std::size_t start = lead + 1;
+    if (s.size() == start && !timed_out) return step(0, std::nullopt);
+    // ESC P and ESC X are also Alt-Shift-P and Alt-Shift-X; a string of theirs starts with a
+    // parameter byte, as every reply does (ESC P 1 $ r, ESC P > |).
+    const bool also_key = kind == 'P' || kind == 'X';
+    const bool begun = s.size() > start && (!also_key || (s[start] >= 0x20 && s[start] <= 0x3F));
+    if (begun) return controlString(s, start, *string, timed_out);
+  }
   if (const auto key = altKey(kind)) return step(lead + 1, key);
   // Esc followed by something that is not Alt with a key: the Esc was typed on its own.
   return step(1, wordKey(charKey(27)));
 }
 
-void KeyDecoder::feed(std::string_view bytes, uint64_t now_ms, std::vector<TermKey>& keys) {
+void KeyDecoder::feed(std::string_view bytes, uint64_t now_ms, std::vector<TermKey>& keys,
+                      std::vector<TermReply>* replies) {
   if (bytes.empty()) return;
-  expire(now_ms, keys);
+  expire(now_ms, keys, replies);
   if (pending_.empty()) pending_since_ms_ = now_ms;
+  last_byte_ms_ = now_ms;
   pending_.append(bytes);
-  decode(false, now_ms, keys);
+  decode(false, now_ms, keys, replies);
 }
 
 std::optional<uint64_t> KeyDecoder::deadlineMs() const {
-  if (pending_.empty()) return std::nullopt;
-  return pending_since_ms_ + kEscTimeoutMs;
+  if (!pending_.empty()) return pending_since_ms_ + (in_string_ || skipping_ ? kStringTimeoutMs : kEscTimeoutMs);
+  if (skipping_) return last_byte_ms_ + kStringTimeoutMs;
+  return std::nullopt;
 }
 
-void KeyDecoder::expire(uint64_t now_ms, std::vector<TermKey>& keys) {
-  if (pending_.empty() || now_ms < pending_since_ms_ + kEscTimeoutMs) return;
-  decode(true, now_ms, keys);
+void KeyDecoder::expire(uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies) {
+  const auto deadline = deadlineMs();
+  if (!deadline || now_ms < *deadline) return;
+  decode(true, now_ms, keys, replies);
 }
 
-void KeyDecoder::decode(bool timed_out, uint64_t now_ms, std::vector<TermKey>& keys) {
+void KeyDecoder::skipString() {
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    const char c = pending_[i];
+    if (c == kBel || c == kCan || c == kSub) {
+      pending_.erase(0, i + 1);
+      skipping_ = false;
+      return;
+    }
+    if (c != kEsc) continue;
+    if (i + 1 == pending_.size()) {
+      pending_.erase(0, i);  // keep the Esc: it may begin the ST
+      return;
+    }
+    pending_.erase(0, pending_[i + 1] == '\\' ? i + 2 : i);
+    skipping_ = false;
+    return;
+  }
+  pending_.clear();
+}
+
+void KeyDecoder::decode(bool timed_out, uint64_t now_ms, std::vector<TermKey>& keys,
+                        std::vector<TermReply>* replies) {
+  in_string_ = false;
+  if (skipping_) {
+    skipString();
+    if (skipping_ && timed_out) {  // the end never came: what is held back is part of it
+      skipping_ = false;
+      pending_.clear();
+    }
+    if (skipping_) return;
+  }
   std::size_t used = 0;
   while (used < pending_.size()) {
     const KeyStep st = decodeKeyStep(std::string_view(pending_).substr(used), timed_out);
-    if (st.consumed == 0) break;
+    if (st.consumed == 0) {
+      in_string_ = st.in_string;
+      break;
+    }
     used += st.consumed;
     if (st.key) keys.push_back(*st.key);
+    if (st.reply && replies != nullptr) replies->push_back(*st.reply);
+    if (st.string_goes_on) {
+      pending_.erase(0, used);
+      used = 0;
+      skipping_ = true;
+      skipString();
+      if (skipping_) break;
+    }
   }
-  if (used == 0) return;
-  pending_.erase(0, used);
+  if (used > 0) pending_.erase(0, used);
   // What is left arrived with the latest bytes.
-  if (!pending_.empty()) pending_since_ms_ = now_ms;
+  if (!pending_.empty() && used > 0) pending_since_ms_ = now_ms;
 }

@@ -1,6 +1,8 @@
 // Turns the bytes a real terminal sends (xterm, tmux/screen, the Linux console, rxvt forms, the
-// keypad's application mode) into the BIOS key words a PC keyboard would give. Pure: bytes and
-// their arrival time in, key words out, so it is tested as a table of byte sequences.
+// keypad's application mode) into the BIOS key words a PC keyboard would give, and takes out whole
+// every control string and report the terminal sends on its own or in reply to a query, so that
+// none of their bytes arrives as a typed key. Pure: bytes and their arrival time in, key words and
+// replies out, so it is tested as a table of byte sequences.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +14,12 @@
 
 // How long a lone Esc (or an unfinished sequence) waits for the rest before it counts as typed.
 inline constexpr uint64_t kEscTimeoutMs = 50;
+// How long a control string that has begun (ESC ] 1 1 ; ...) waits for its terminator. Longer than
+// the Esc timeout: a reply over a slow link may come in pieces, and its tail must not turn into
+// keys (an OSC colour reply holds "aa", and A ends the program at the menu).
+inline constexpr uint64_t kStringTimeoutMs = 500;
+// The longest control string body kept; the rest of a longer one is skipped up to its terminator.
+inline constexpr std::size_t kMaxControlString = 4096;
 
 struct TermKey {
   uint16_t word = 0;        // BIOS key word: scan code high, character low
@@ -19,11 +27,31 @@ struct TermKey {
   bool operator==(const TermKey&) const = default;
 };
 
+// What the terminal sent that is not a key: the replies to the host's queries (the cursor style,
+// device attributes, graphics support) and reports nobody asked for.
+enum class ReplyKind : uint8_t {
+  Csi,  // ESC [ ... final: device attributes, cursor position, window size, mode reports, mouse, focus
+  Osc,  // ESC ] ... ST or BEL: colours, titles
+  Dcs,  // ESC P ... ST: status strings (DECRQSS), terminal capabilities, version
+  Apc,  // ESC _ ... ST: graphics protocol answers
+  Pm,   // ESC ^ ... ST
+  Sos,  // ESC X ... ST
+};
+
+struct TermReply {
+  ReplyKind kind = ReplyKind::Csi;
+  std::string body;  // between introducer and terminator; for CSI the parameters and the final byte
+  bool operator==(const TermReply&) const = default;
+};
+
 // One step over the start of `bytes`. `consumed` 0 means the bytes may be the start of a longer
 // sequence: wait for more. A step may consume bytes and give no key (a sequence we do not use).
 struct KeyStep {
   std::size_t consumed = 0;
   std::optional<TermKey> key;
+  std::optional<TermReply> reply;
+  bool in_string = false;      // consumed 0: waiting inside a control string (its longer timeout)
+  bool string_goes_on = false;  // the bytes consumed began a control string too long to keep
 };
 // `timed_out`: no more bytes are coming for this sequence, so a prefix such as a lone Esc is taken
 // as it stands.
@@ -31,15 +59,22 @@ KeyStep decodeKeyStep(std::string_view bytes, bool timed_out);
 
 class KeyDecoder {
  public:
-  // Bytes read at `now_ms`; every complete key is appended to `keys`.
-  void feed(std::string_view bytes, uint64_t now_ms, std::vector<TermKey>& keys);
+  // Bytes read at `now_ms`; every complete key is appended to `keys`, every complete reply to
+  // `replies` (dropped when it is null).
+  void feed(std::string_view bytes, uint64_t now_ms, std::vector<TermKey>& keys,
+            std::vector<TermReply>* replies = nullptr);
   // When the bytes held back (a lone Esc, half a sequence) must be resolved; nullopt: none held.
   std::optional<uint64_t> deadlineMs() const;
   // Resolves held-back bytes whose time is up at `now_ms`.
-  void expire(uint64_t now_ms, std::vector<TermKey>& keys);
+  void expire(uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies = nullptr);
 
  private:
-  void decode(bool timed_out, uint64_t now_ms, std::vector<TermKey>& keys);
+  void decode(bool timed_out, uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies);
+  // While the rest of an over-long control string comes in: drops bytes up to its terminator.
+  void skipString();
   std::string pending_;
   uint64_t pending_since_ms_ = 0;  // arrival of the first held-back byte
+  uint64_t last_byte_ms_ = 0;      // arrival of the latest bytes
+  bool in_string_ = false;         // the held-back bytes are an unfinished control string
+  bool skipping_ = false;          // inside an over-long control string, dropping up to its end
 };

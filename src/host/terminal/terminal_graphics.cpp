@@ -4,12 +4,20 @@
 
 #include "host/terminal/graph_cells.h"
 #include "host/terminal/terminal_host.h"
+
+#include <algorithm>
 #include "platform/graphics/text_runs.h"
 
 namespace {
 
 // The cells the 80x25 text screen occupies; the picture is placed over them.
-CellArea textScreenArea() { return CellArea{0, 0, 80, 25}; }
+// The cells the 80x25 text screen occupies: centred in a larger terminal, as the text view
+// places it, and cut to a smaller one (80x24).
+CellArea textScreenArea(int term_columns, int term_rows) {
+  const int columns = std::min(80, std::max(term_columns, 1));
+  const int rows = std::min(25, std::max(term_rows, 1));
+  return CellArea{(std::max(term_columns, 1) - columns) / 2, (std::max(term_rows, 1) - rows) / 2, columns, rows};
+}
 
 // The largest sixel image of a terminal that does not say: the VT340's screen, which is also
 // xterm's limit in its VT340 emulation. A larger image is cut or scrolls the screen.
@@ -42,9 +50,9 @@ std::string TerminalHost::pixelGraphicsUpdate(const GraphicsScreen& graphics, ui
   const bool sixel = caps_.mode == GraphicsMode::Sixel;
   const bool sixel_said = caps_.sixel_max_width_px > 0 && caps_.sixel_max_height_px > 0;
   const PixelLayout layout =
-      sixel ? pixelLayout(textScreenArea(), cw, ch, true, sixel_said ? caps_.sixel_max_width_px : kSixelMaxWidth_px,
+      sixel ? pixelLayout(textScreenArea(term_columns_, term_rows_), cw, ch, true, sixel_said ? caps_.sixel_max_width_px : kSixelMaxWidth_px,
                           sixel_said ? caps_.sixel_max_height_px : kSixelMaxHeight_px)
-            : pixelLayout(textScreenArea(), cw, ch, false);
+            : pixelLayout(textScreenArea(term_columns_, term_rows_), cw, ch, false);
   return pixels_.update(graphics, border_rgb, layout);
 }
 

@@ -19,6 +19,7 @@
 
 #include "host/terminal/screen_render.h"
 #include "platform/end_request.h"
+#include "host/terminal/screen_view.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
 
@@ -30,10 +31,14 @@ constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?7l\x1b[?2004l\x1b[?25l\x1b[0m\x
 // Back to the state a shell expects: attributes reset, cursor on, autowrap on, normal cursor and
 // keypad keys, no bracketed paste, the main screen.
 constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1049l";
-// The terminal's own cursor shape again, where we set ours.
+// The terminal's own cursor shape again, where we set ours and it did not tell us its own.
 constexpr char kLeaveCursorShape[] = "\x1b[0 q";
 // How long the start-up probe waits for the terminal's replies.
 constexpr int kProbeTimeoutMs = 300;
+// Asks for the cursor style (a status string request for DECSCUSR), then for the device
+// attributes, which every terminal answers, and answers in order: once that reply is in, the
+// cursor style's either came or never will.
+constexpr char kStartQueries[] = "\x1bP$q q\x1b\\\x1b[c";
 
 struct TerminalState {
   int in_fd = -1;
@@ -44,6 +49,7 @@ struct TerminalState {
   volatile sig_atomic_t resized = 0;  // repaint in full at the next refresh
   int wake[2] = {-1, -1};             // self-pipe: signal handlers wake the poll() with it
   bool cursor_shapes = false;         // the terminal takes cursor shape sequences
+  volatile sig_atomic_t cursor_style = -1;  // the style the terminal reported at start, -1: none
   bool handlers = false;
   volatile sig_atomic_t end_signal = 0;  // SIGHUP or SIGTERM waiting for the program's last save
 };
@@ -71,7 +77,15 @@ void writeRaw(int fd, const char* data, std::size_t size) {
 void leaveModes() {
   if (g_term.active == 0) return;
   g_term.active = 0;
-  if (g_term.cursor_shapes) writeRaw(g_term.out_fd, kLeaveCursorShape, sizeof kLeaveCursorShape - 1);
+  if (g_term.cursor_shapes) {
+    const int style = g_term.cursor_style;
+    if (style >= 0 && style <= 9) {
+      const char restore[] = {'\x1b', '[', static_cast<char>('0' + style), ' ', 'q'};
+      writeRaw(g_term.out_fd, restore, sizeof restore);
+    } else {
+      writeRaw(g_term.out_fd, kLeaveCursorShape, sizeof kLeaveCursorShape - 1);
+    }
+  }
   writeRaw(g_term.out_fd, kLeaveModes, sizeof kLeaveModes - 1);
   tcsetattr(g_term.in_fd, TCSADRAIN, &g_term.saved);
 }
@@ -199,6 +213,25 @@ bool blinkOn(uint64_t now_ms) { return (now_ms / kBlinkHalfPeriodMs) % 2 == 0; }
 
 }  // namespace
 
+const char* unusableTerminalReason(const char* term) {
+  if (term == nullptr || *term == 0)
+    return "needs a terminal that understands UTF-8 and colour escape sequences, and TERM is not set";
+  if (std::strcmp(term, "dumb") == 0)
+    return "needs a terminal that understands UTF-8 and colour escape sequences, and TERM is 'dumb'";
+  return nullptr;
+}
+
+int cursorStyleFromReply(const TermReply& reply) {
+  // "1$r" then the setting as it would be sent, "2 q"; old terminals put 0 for a valid request.
+  const std::string& b = reply.body;
+  if (reply.kind != ReplyKind::Dcs || b.size() < 6 || (b[0] != '0' && b[0] != '1') || b.compare(1, 2, "$r") != 0)
+    return -1;
+  if (b.compare(b.size() - 2, 2, " q") != 0) return -1;
+  const std::string digits = b.substr(3, b.size() - 5);
+  if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
+}
+
 TerminalHost::~TerminalHost() {
   if (!started_) return;
   leaveModes();
@@ -246,7 +279,11 @@ bool TerminalHost::start(int in_fd, int out_fd) {
   enterModes();
   caps_ = probeTerminal(in_fd, out_fd, graphics_wanted_, kProbeTimeoutMs);
   pixels_ = PixelView(caps_.mode);
-  if (!caps_.typed.empty()) decoder_.feed(caps_.typed, steadyMs(), keys_);
+  if (!caps_.typed.empty()) decoder_.feed(caps_.typed, steadyMs(), keys_, &replies_);
+  if (g_term.cursor_shapes) {
+    writeRaw(out_fd, kStartQueries, sizeof kStartQueries - 1);
+    awaiting_attributes_ = true;
+  }
   started_ = true;
   depth_ = depthFromEnvironment();
   querySize();
@@ -267,6 +304,7 @@ void TerminalHost::idle() {
   printer_.flush();
   printer_.allowRetry();
   refresh();
+  pushKeys();
   // The program may call in while keys are still queued; then only pick up what has arrived.
   waitForInput(keyQueueLength() > 0 ? 0 : timeoutMs(UINT64_MAX));
 }
@@ -288,6 +326,7 @@ void TerminalHost::exitProgram(int code) {
   // an unsupported adapter end up on the shell's screen instead of vanishing with ours.
   std::string leftover;
   if (!graphicsScreen().active) leftover = leftoverText(captureTextScreen());
+  drainReplies(300);
   leaveModes();
   if (!leftover.empty() && g_term.out_fd >= 0) writeRaw(g_term.out_fd, leftover.data(), leftover.size());
   std::exit(code);
@@ -295,7 +334,7 @@ void TerminalHost::exitProgram(int code) {
 
 int TerminalHost::timeoutMs(uint64_t limit_ms) {
   uint64_t due = limit_ms;
-  if (const auto esc = decoder_.deadlineMs()) due = std::min(due, *esc);
+  if (const auto held = decoder_.deadlineMs()) due = std::min(due, *held);
   const uint64_t now = nowMs();
   if (shown_.has_blink) due = std::min(due, (now / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs);
   if (due == UINT64_MAX) return -1;
@@ -315,7 +354,7 @@ void TerminalHost::waitForInput(int timeout_ms) {
     char buf[4096];
     const ssize_t n = ::read(g_term.in_fd, buf, sizeof buf);
     if (n > 0) {
-      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs(), keys_);
+      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs(), keys_, &replies_);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal has gone away (end of input or a read error): end as on a hang-up
       // rather than spin on a dead descriptor.
@@ -330,18 +369,60 @@ void TerminalHost::waitForInput(int timeout_ms) {
     printer_.flush();
     endOnRequest();
   }
-  decoder_.expire(nowMs(), keys_);
+  decoder_.expire(nowMs(), keys_, &replies_);
+  takeReplies();
+  if (g_term.resized != 0) refresh();  // keys typed after a resize are judged by the new size
+  queueKeys();
   pushKeys();
 }
 
-void TerminalHost::pushKeys() {
+void TerminalHost::queueKeys() {
   for (const TermKey& key : keys_) {
-    if (key.ctrl_break)
-      pushCtrlBreak();
-    else
-      pushKeyWord(key.word);
+    if (notice_shown_) continue;  // the program's screen is not shown: it must not act unseen
+    if (overflowed_ || queued_.size() >= kHostKeyQueueCapacity) {
+      if (!overflowed_) bell();
+      overflowed_ = true;
+      continue;
+    }
+    queued_.push_back(key);
   }
   keys_.clear();
+}
+
+void TerminalHost::pushKeys() {
+  while (!queued_.empty() && keyQueueLength() < kKeyQueueCapacity) {
+    if (queued_.front().ctrl_break)
+      pushCtrlBreak();
+    else
+      pushKeyWord(queued_.front().word);
+    queued_.pop_front();
+  }
+  if (queued_.empty()) overflowed_ = false;
+}
+
+void TerminalHost::takeReplies() {
+  for (const TermReply& reply : replies_) {
+    if (const int style = cursorStyleFromReply(reply); style >= 0) g_term.cursor_style = style;
+    if (reply.kind == ReplyKind::Csi && !reply.body.empty() && reply.body[0] == '?' && reply.body.back() == 'c')
+      awaiting_attributes_ = false;
+  }
+  replies_.clear();
+}
+
+void TerminalHost::drainReplies(int max_ms) {
+  const uint64_t end_ms = nowMs() + static_cast<uint64_t>(max_ms);
+  while (awaiting_attributes_ && g_term.active != 0) {
+    const uint64_t now = nowMs();
+    if (now >= end_ms) break;
+    pollfd fd = {g_term.in_fd, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(end_ms - now)) <= 0) break;
+    char buf[4096];
+    const ssize_t n = ::read(g_term.in_fd, buf, sizeof buf);
+    if (n <= 0) break;
+    decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs(), keys_, &replies_);
+    takeReplies();
+  }
+  keys_.clear();  // the program has ended: nobody reads them
 }
 
 void TerminalHost::querySize() {
@@ -364,11 +445,11 @@ void TerminalHost::refresh() {
   }
   const GraphicsScreen& graphics = graphicsScreen();
   TextScreen text;
-  int need_columns = 80, need_rows = 25;
+  int need_columns = kMinTerminalColumns;
+  const int need_rows = kMinTerminalRows;
   if (!graphics.active) {
     text = captureTextScreen();
     need_columns = std::max(need_columns, text.columns);
-    need_rows = std::max(need_rows, text.rows);
   }
   if (term_columns_ < need_columns || term_rows_ < need_rows) {
     if (!notice_shown_) {
@@ -395,8 +476,11 @@ void TerminalHost::refresh() {
     next = graphics_;
   } else {
     graphics_valid_ = false;
-    next = textFrame(text, blinkOn(nowMs()));
-    if (!g_term.cursor_shapes) next.cursor_shape = CursorShape::Default;
+    Frame screen = textFrame(text, blinkOn(nowMs()));
+    if (!g_term.cursor_shapes) screen.cursor_shape = CursorShape::Default;
+    // Text modes have a black border on the monochrome display; on colour ones the BIOS border.
+    const uint32_t border = text.monochrome ? 0 : pcPalette()[borderColour() & 15];
+    next = placeFrame(screen, viewTopRow(text, term_rows_), term_columns_, term_rows_, border);
   }
   std::string bytes;
   if (!graphics.active && pixels_.showing()) {  // text back over an image: it goes, every cell is written

@@ -4,8 +4,10 @@
 // key_decoder.h); the host holds the system calls around them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <deque>
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
@@ -14,6 +16,18 @@
 #include "host/terminal/printer_file.h"
 #include "host/terminal/terminal_caps.h"
 #include "platform/host.h"
+
+// Keys the host holds for the program beyond the BIOS queue's room: a long paste or a key burst,
+// handed over as the program reads. When even these are full, the rest is dropped with one bell.
+inline constexpr std::size_t kHostKeyQueueCapacity = 4096;
+
+// Why the terminal that TERM names cannot show the program (TERM unset or "dumb": no colour or
+// cursor sequences); nullptr when it can.
+const char* unusableTerminalReason(const char* term);
+
+// The cursor style (the DECSCUSR number) the terminal reported in a status string reply, the
+// body of "ESC P 1 $ r 2 SP q ESC \" for instance; -1 when the body is no such report.
+int cursorStyleFromReply(const TermReply& reply);
 
 class TerminalHost final : public Host {
  public:
@@ -47,7 +61,15 @@ class TerminalHost final : public Host {
   // Milliseconds until the next thing the host must act on (a blink phase, the Esc timeout) or
   // until `limit_ms`, whichever is first; -1 when nothing is due.
   int timeoutMs(uint64_t limit_ms);
+  // Decoded keys into the host's queue, in the order typed (Ctrl-Break among them): dropped while
+  // the too-small notice shows, and once the queue is full the rest of the burst with one bell.
+  void queueKeys();
+  // As many queued keys into the BIOS queue as it has room for.
   void pushKeys();
+  void takeReplies();
+  // At the end: waits a moment for the answers to the start-up queries that are still out, so
+  // that they are not left for the shell to print.
+  void drainReplies(int max_ms);
   void querySize();
   // Graphics in a pixel mode (terminal_graphics.cpp): the cells under the picture, and the image
   // bytes after them; `cells_written`: the cells were just (re)painted, which may cover the image.
@@ -59,7 +81,11 @@ class TerminalHost final : public Host {
 
   bool started_ = false;
   KeyDecoder decoder_;
-  std::vector<TermKey> keys_;
+  std::vector<TermKey> keys_;     // decoded, not yet queued
+  std::vector<TermReply> replies_;
+  std::deque<TermKey> queued_;    // waiting for room in the BIOS queue
+  bool overflowed_ = false;       // keys were dropped; the rest of the burst goes too
+  bool awaiting_attributes_ = false;  // the device attributes reply to the start-up queries is out
   Frame shown_;                 // what the terminal shows now; columns 0: not known
   Frame graphics_;              // the graphics screen as cells, rebuilt when it changes
   bool graphics_valid_ = false;
