@@ -1,6 +1,7 @@
 // The `kurvana` command: reads the host options (the virtual PC's hardware: adapter and start-up
-// text mode), powers the PC on, puts it into the terminal and runs the program. The program itself
-// takes no arguments; everything here is about the machine it runs on.
+// text mode, and where the PC appears), powers the PC on, puts it into the terminal or a window
+// and runs the program. The program itself takes no arguments; everything here is about the
+// machine it runs on.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,9 @@
 #include <string>
 
 #include "host/terminal/terminal_host.h"
+#ifdef KURVANA_WINDOW_HOST
+#include "host/window/window_host.h"
+#endif
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "shell/kurvana_main.h"
@@ -16,9 +20,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kurvana [--adapter NAME] [--text-mode MODE]\n"
+    "Usage: kurvana [--adapter NAME] [--text-mode MODE] [--window | --terminal]\n"
     "\n"
-    "Runs KURVANA, the function plotter, on a virtual PC shown in this terminal.\n"
+    "Runs KURVANA, the function plotter, on a virtual PC shown in this terminal or a window.\n"
     "The options describe that PC's hardware; the program itself takes no arguments.\n"
     "\n"
     "  --adapter NAME     the display adapter: vga (default), ega, ega64, egamono, mcga,\n"
@@ -27,12 +31,32 @@ constexpr const char* kUsage =
     "                     number (3 is the default, 0 to 3 on colour adapters, 7 on egamono\n"
     "                     and herc), optionally with the row count, such as 3x25, or 3x50\n"
     "                     (vga) and 3x43 (ega) for the 8x8 character set\n"
+    "  --window           shows the PC in a window of its own on the desktop\n"
+    "  --terminal         shows the PC in this terminal\n"
+    "                     With neither: the terminal when standard input is one, otherwise\n"
+    "                     a window when a display is there (DISPLAY or WAYLAND_DISPLAY).\n"
+    "                     Closing the window at the main menu ends the program as its\n"
+    "                     AVSLUTTE entry does; anywhere else the close waits, with a note\n"
+    "                     in the title bar, until you are back in the main menu.\n"
     "  --help             shows this text\n"
     "\n"
     "Exit status: the program's (0 after a normal end, 255 when it refuses the adapter),\n"
-    "2 for a bad option or when standard input and output are not a terminal.\n";
+    "2 for a bad option, when the terminal is wanted and standard input and output are not a\n"
+    "terminal, or when no window can be opened.\n";
 
 enum class Parse { Run, Help, Bad };
+
+// Where the PC appears: --window, --terminal, or chosen at start (see the usage text).
+enum class HostChoice { Auto, Terminal, Window };
+HostChoice g_host_choice = HostChoice::Auto;
+
+bool haveDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  return false;
+}
 
 bool parseNumber(const std::string& text, int* value) {
   if (text.empty() || text.size() > 3) return false;
@@ -71,6 +95,10 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, std::string* er
       has_value = true;
     }
     if (arg == "--help" || arg == "-h") return Parse::Help;
+    if ((arg == "--window" || arg == "--terminal") && !has_value) {
+      g_host_choice = arg == "--window" ? HostChoice::Window : HostChoice::Terminal;
+      continue;
+    }
     if (arg != "--adapter" && arg != "--text-mode") {
       *error = "unknown option '" + std::string(argv[i]) + "'";
       return Parse::Bad;
@@ -131,6 +159,24 @@ int main(int argc, char** argv) {
       return 2;
     case Parse::Run:
       break;
+  }
+  HostChoice choice = g_host_choice;
+  if (choice == HostChoice::Auto)
+    choice = isatty(STDIN_FILENO) || !haveDisplay() ? HostChoice::Terminal : HostChoice::Window;
+  if (choice == HostChoice::Window) {
+#ifdef KURVANA_WINDOW_HOST
+    machineReset(config);
+    static WindowHost window;
+    std::string why;
+    if (!window.start(&why)) {
+      std::fprintf(stderr, "kurvana: %s\n", why.c_str());
+      return 2;
+    }
+    dosExit(kurvanaMain());
+#else
+    std::fprintf(stderr, "kurvana: this build has no window host (SDL2 was missing when it was built)\n");
+    return 2;
+#endif
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "kurvana: needs a terminal: standard input and output must both be a terminal\n");
