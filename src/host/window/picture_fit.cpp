@@ -27,8 +27,6 @@ PictureFit fitPicture(int picture_w, int picture_h, int window_w, int window_h) 
   f.y = f.face_y + (f.face_h - f.h) / 2;
   f.scale_x = std::max(1, f.w / picture_w);
   f.scale_y = std::max(1, f.h / picture_h);
-  f.sharp_w = picture_w * f.scale_x;
-  f.sharp_h = picture_h * f.scale_y;
   return f;
 }
 
@@ -41,4 +39,83 @@ WindowSize defaultWindowSize(int usable_w, int usable_h) {
   }
   face_h = std::max(face_h, 240);
   return {face_h * 4 / 3, face_h};
+}
+
+ScaleTaps scaleTaps(int picture_len, int scale, int out_len) {
+  ScaleTaps t;
+  picture_len = std::max(picture_len, 1);
+  scale = std::max(scale, 1);
+  out_len = std::max(out_len, 0);
+  t.first.resize(static_cast<std::size_t>(out_len));
+  t.second.resize(static_cast<std::size_t>(out_len));
+  t.weight.resize(static_cast<std::size_t>(out_len));
+  const long sharp_len = static_cast<long>(picture_len) * scale;
+  for (int i = 0; i < out_len; ++i) {
+    // Centre of window pixel i in the enlarged picture, in 256ths of its pixels, less half a pixel.
+    const long u = ((2L * i + 1) * sharp_len * 256) / (2L * out_len) - 128;
+    long s0 = 0, s1 = 0, w = 0;
+    if (u > 0) {
+      s0 = u / 256;
+      w = u % 256;
+      s1 = std::min(s0 + 1, sharp_len - 1);
+      s0 = std::min(s0, sharp_len - 1);
+    }
+    t.first[static_cast<std::size_t>(i)] = static_cast<int>(s0 / scale);
+    t.second[static_cast<std::size_t>(i)] = static_cast<int>(s1 / scale);
+    t.weight[static_cast<std::size_t>(i)] = static_cast<uint16_t>(t.first[static_cast<std::size_t>(i)] ==
+                                                                          t.second[static_cast<std::size_t>(i)]
+                                                                      ? 0
+                                                                      : w);
+  }
+  return t;
+}
+
+namespace {
+
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
+  if (w == 0 || a == b) return a;
+  const uint32_t iw = 256 - w;
+  const uint32_t rb = (((a & 0xFF00FF) * iw + (b & 0xFF00FF) * w + 0x800080) >> 8) & 0xFF00FF;
+  const uint32_t g = (((a & 0x00FF00) * iw + (b & 0x00FF00) * w + 0x008000) >> 8) & 0x00FF00;
+  return rb | g;
+}
+
+}  // namespace
+
+void drawScaledRows(const uint32_t* pixels, int picture_w, const ScaleTaps& xs, const ScaleTaps& ys, int row_begin,
+                    int row_end, uint32_t* out, int out_stride) {
+  const int out_w = static_cast<int>(xs.first.size());
+  row_begin = std::max(row_begin, 0);
+  row_end = std::min(row_end, static_cast<int>(ys.first.size()));
+  for (int y = row_begin; y < row_end; ++y) {
+    const uint32_t* ra = pixels + static_cast<std::size_t>(ys.first[static_cast<std::size_t>(y)]) * picture_w;
+    const uint32_t* rb = pixels + static_cast<std::size_t>(ys.second[static_cast<std::size_t>(y)]) * picture_w;
+    const uint32_t wy = ys.weight[static_cast<std::size_t>(y)];
+    uint32_t* o = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(out_stride);
+    const int* fa = xs.first.data();
+    const int* fb = xs.second.data();
+    const uint16_t* wx = xs.weight.data();
+    if (wy == 0) {  // the row lies inside one picture row: blend along it only
+      for (int x = 0; x < out_w; ++x) o[x] = blend(ra[fa[x]], ra[fb[x]], wx[x]);
+    } else {
+      for (int x = 0; x < out_w; ++x)
+        o[x] = blend(blend(ra[fa[x]], ra[fb[x]], wx[x]), blend(rb[fa[x]], rb[fb[x]], wx[x]), wy);
+    }
+  }
+}
+
+RowSpan rowsShowing(const ScaleTaps& ys, int first_row, int last_row) {
+  RowSpan span;
+  const int n = static_cast<int>(ys.first.size());
+  int begin = -1, end = -1;
+  for (int y = 0; y < n; ++y) {
+    const int a = ys.first[static_cast<std::size_t>(y)];
+    const int b = ys.second[static_cast<std::size_t>(y)];
+    if ((a >= first_row && a <= last_row) || (b >= first_row && b <= last_row)) {
+      if (begin < 0) begin = y;
+      end = y + 1;
+    }
+  }
+  if (begin >= 0) span = {begin, end};
+  return span;
 }

@@ -1,12 +1,13 @@
-// The window host's SDL side: the window, a renderer with two textures (the picture at its own
-// size, and the picture enlarged by whole numbers, which is stretched smoothly into the window),
-// and an event loop that sleeps in SDL_WaitEventTimeout until input or the next blink phase.
+// The window host's SDL side: the window and its surface, into which the host draws the fitted
+// picture itself (so a blink redraws a few rows, not the window), and an event loop that sleeps in
+// SDL_WaitEventTimeout until input or the next blink phase.
 #include "host/window/window_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/window/key_map.h"
 #include "platform/close_request.h"
@@ -33,12 +34,7 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::shutdown() {
-  if (sharp_tex_ != nullptr) SDL_DestroyTexture(sharp_tex_);
-  if (picture_tex_ != nullptr) SDL_DestroyTexture(picture_tex_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  sharp_tex_ = picture_tex_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   if (sdl_started_) SDL_Quit();
   sdl_started_ = false;
@@ -60,14 +56,18 @@ bool WindowHost::start(std::string* error) {
     return false;
   }
   sdl_started_ = true;
+  // The host draws every pixel itself and hands over only the rows that changed; on X11 the
+  // shared-memory image does that directly, where SDL's default would route each update through
+  // a GPU texture (and, without a GPU, through threads of a software rasteriser).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0 && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect usable = {0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
   const WindowSize size = defaultWindowSize(usable.w, usable.h);
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (window_ != nullptr && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
+  if (window_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     shutdown();
     return false;
@@ -76,7 +76,7 @@ bool WindowHost::start(std::string* error) {
   for (const uint32_t type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
   picture_valid_ = false;
-  needs_present_ = true;
+  needs_full_draw_ = true;
   setHost(this);
   refresh();
   return true;
@@ -169,15 +169,10 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-          needs_present_ = true;
+          needs_full_draw_ = true;
           return true;
         default: return false;
       }
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      needs_present_ = true;
-      picture_valid_ = false;
-      return true;
     case SDL_KEYDOWN: {
       const auto key = keyDownWord(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
       drop_text_ = key.has_value();
@@ -205,16 +200,16 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
 }
 
 void WindowHost::refresh() {
-  if (renderer_ == nullptr) return;
+  if (window_ == nullptr) return;
   const uint64_t now = nowMs();
   const GraphicsScreen& graphics = graphicsScreen();
-  bool changed = false;
+  bool composed = false;
   if (graphics.active) {
     if (!picture_valid_ || !showing_graphics_ || graphics_generation_ != graphics.generation) {
-      composeGraphics(graphics, &picture_);
+      composeGraphics(graphics, &next_);
       showing_graphics_ = true;
       graphics_generation_ = graphics.generation;
-      changed = true;
+      composed = true;
     }
   } else {
     TextView view = captureTextView();
@@ -224,65 +219,68 @@ void WindowHost::refresh() {
     if (!picture_valid_ || showing_graphics_ || !(view == text_) || (text_blinks_ && text_phase != text_phase_) ||
         (cursor_matters && cursor_phase != cursor_phase_)) {
       const ConsoleFont& font = view.char_height >= 16 ? font16_ : view.char_height >= 14 ? font14_ : font8_;
-      text_blinks_ = composeText(view, font, text_phase, cursor_phase, &picture_);
+      text_blinks_ = composeText(view, font, text_phase, cursor_phase, &next_);
       text_ = std::move(view);
       text_phase_ = text_phase;
       cursor_phase_ = cursor_phase;
       showing_graphics_ = false;
-      changed = true;
+      composed = true;
     }
   }
+  picture_valid_ = true;
   const uint32_t border = pcPalette()[borderColour() & 15];
   if (border != border_rgb_) {
     border_rgb_ = border;
-    needs_present_ = true;
+    needs_full_draw_ = true;
   }
-  picture_valid_ = true;
-  if (changed) {
-    if (picture_tex_ == nullptr || picture_tex_w_ != picture_.width_px || picture_tex_h_ != picture_.height_px) {
-      if (picture_tex_ != nullptr) SDL_DestroyTexture(picture_tex_);
-      picture_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                       std::max(picture_.width_px, 1), std::max(picture_.height_px, 1));
-      picture_tex_w_ = picture_.width_px;
-      picture_tex_h_ = picture_.height_px;
-      if (picture_tex_ != nullptr) SDL_SetTextureScaleMode(picture_tex_, SDL_ScaleModeNearest);
+  RowSpan rows;
+  if (composed) {
+    if (next_.width_px != picture_.width_px || next_.height_px != picture_.height_px) {
+      needs_full_draw_ = true;
+    } else if (!needs_full_draw_) {
+      // Only the picture rows that differ reach the window.
+      const std::size_t w = static_cast<std::size_t>(next_.width_px);
+      int first = -1, last = -1;
+      for (int y = 0; y < next_.height_px; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * w;
+        if (!std::equal(next_.pixels.begin() + static_cast<long>(at), next_.pixels.begin() + static_cast<long>(at + w),
+                        picture_.pixels.begin() + static_cast<long>(at))) {
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+      if (first >= 0) rows = rowsShowing(taps_y_, first, last);
     }
-    if (picture_tex_ != nullptr && !picture_.pixels.empty())
-      SDL_UpdateTexture(picture_tex_, nullptr, picture_.pixels.data(), picture_.width_px * 4);
-    needs_present_ = true;
+    std::swap(picture_, next_);
   }
-  if (needs_present_) present();
+  if (needs_full_draw_ || rows.end > rows.begin) draw(needs_full_draw_, rows);
 }
 
-void WindowHost::present() {
-  needs_present_ = false;
-  int out_w = 0, out_h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return;
-  const PictureFit fit = fitPicture(picture_tex_w_, picture_tex_h_, out_w, out_h);
-  // The whole-number enlargement first, into a texture that is then stretched smoothly: pixel
-  // edges stay hard and only the last step blends.
-  bool sharp = false;
-  if (picture_tex_ != nullptr && SDL_RenderTargetSupported(renderer_) == SDL_TRUE) {
-    if (sharp_tex_ == nullptr || sharp_tex_w_ != fit.sharp_w || sharp_tex_h_ != fit.sharp_h) {
-      if (sharp_tex_ != nullptr) SDL_DestroyTexture(sharp_tex_);
-      sharp_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, fit.sharp_w, fit.sharp_h);
-      sharp_tex_w_ = fit.sharp_w;
-      sharp_tex_h_ = fit.sharp_h;
-      if (sharp_tex_ != nullptr) SDL_SetTextureScaleMode(sharp_tex_, SDL_ScaleModeLinear);
-    }
-    if (sharp_tex_ != nullptr && SDL_SetRenderTarget(renderer_, sharp_tex_) == 0) {
-      SDL_RenderCopy(renderer_, picture_tex_, nullptr, nullptr);
-      sharp = true;
-    }
+void WindowHost::draw(bool all, RowSpan rows) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || picture_.width_px <= 0 || picture_.height_px <= 0) return;
+  needs_full_draw_ = false;
+  if (all || surface->w != frame_w_ || surface->h != frame_h_) {
+    // The window's size or the picture's may have changed: fit afresh.
+    frame_w_ = surface->w;
+    frame_h_ = surface->h;
+    frame_.assign(static_cast<std::size_t>(frame_w_) * static_cast<std::size_t>(frame_h_), border_rgb_);
+    fit_ = fitPicture(picture_.width_px, picture_.height_px, frame_w_, frame_h_);
+    taps_x_ = scaleTaps(picture_.width_px, fit_.scale_x, std::min(fit_.w, frame_w_ - fit_.x));
+    taps_y_ = scaleTaps(picture_.height_px, fit_.scale_y, std::min(fit_.h, frame_h_ - fit_.y));
+    all = true;
   }
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(border_rgb_ >> 16), static_cast<uint8_t>(border_rgb_ >> 8),
-                         static_cast<uint8_t>(border_rgb_), 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect dst = {fit.x, fit.y, fit.w, fit.h};
-  if (sharp)
-    SDL_RenderCopy(renderer_, sharp_tex_, nullptr, &dst);
-  else if (picture_tex_ != nullptr)
-    SDL_RenderCopy(renderer_, picture_tex_, nullptr, &dst);  // no render targets: one nearest step
-  SDL_RenderPresent(renderer_);
+  if (all) rows = {0, static_cast<int>(taps_y_.first.size())};
+  uint32_t* origin = frame_.data() + static_cast<std::size_t>(fit_.y) * static_cast<std::size_t>(frame_w_) +
+                     static_cast<std::size_t>(fit_.x);
+  drawScaledRows(picture_.pixels.data(), picture_.width_px, taps_x_, taps_y_, rows.begin, rows.end, origin, frame_w_);
+
+  SDL_Rect rect = all ? SDL_Rect{0, 0, frame_w_, frame_h_} : SDL_Rect{0, fit_.y + rows.begin, frame_w_, rows.end - rows.begin};
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), frame_w_, frame_h_, 32, frame_w_ * 4,
+                                                            SDL_PIXELFORMAT_RGB888);
+  if (source == nullptr) return;
+  SDL_Rect target = rect;
+  SDL_BlitSurface(source, &rect, surface, &target);
+  SDL_FreeSurface(source);
+  SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }

@@ -2,11 +2,12 @@
 // monitor showed it: text in the adapter's character cells from the console fonts, graphics at
 // the mode's resolution, both at 4:3 inside the border colour. Composing the picture, fitting it
 // to the window and mapping keys are pure parts of their own (frame_compose.h, picture_fit.h,
-// key_map.h); this class holds SDL's window, renderer and event loop around them.
+// key_map.h); this class holds SDL's window, its surface and the event loop around them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/terminal/printer_file.h"
 #include "host/window/console_font.h"
@@ -15,8 +16,7 @@
 #include "platform/host.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 // The window's title, and the title while a close request waits for the program's main menu.
@@ -43,10 +43,13 @@ class WindowHost final : public Host {
   [[noreturn]] void exitProgram(int code) override;
 
  private:
-  // Composes the picture again when the screen, a blink phase or the cursor changed, and shows it
-  // when it or the window changed.
+  // Composes the picture again when the screen, a blink phase or the cursor changed, and draws
+  // into the window what changed: only the rows that show changed picture rows, unless the
+  // picture's size, the window or the border colour changed.
   void refresh();
-  void present();
+  // Draws window rows [begin, end) of the picture's place, or everything (border included) when
+  // `all`, and hands them to the display.
+  void draw(bool all, RowSpan rows);
   // Waits up to `timeout_ms` (-1: without limit) for an event that matters (a key, a close
   // request, a window that needs drawing), then handles every event already queued.
   void waitForInput(int timeout_ms);
@@ -60,15 +63,11 @@ class WindowHost final : public Host {
   void shutdown();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_tex_ = nullptr;  // the picture at its own size, nearest-neighbour
-  SDL_Texture* sharp_tex_ = nullptr;    // the picture enlarged by whole numbers, smoothly stretched
-  int picture_tex_w_ = 0, picture_tex_h_ = 0;
-  int sharp_tex_w_ = 0, sharp_tex_h_ = 0;
   bool sdl_started_ = false;
 
   ConsoleFont font8_, font14_, font16_;
-  Picture picture_;
+  Picture picture_;                // what the window shows, at the picture's own size
+  Picture next_;                   // the one being composed
   // What the picture shows now, so an unchanged screen is neither composed nor drawn again.
   bool picture_valid_ = false;
   bool showing_graphics_ = false;
@@ -78,7 +77,13 @@ class WindowHost final : public Host {
   bool text_phase_ = true;         // the blink phases text_ was composed in
   bool cursor_phase_ = true;
   uint32_t border_rgb_ = 0;
-  bool needs_present_ = true;      // the window lost or changed its contents
+  bool needs_full_draw_ = true;    // the window lost its contents or changed its size
+
+  // The window's pixels as we draw them (0xRRGGBB), handed to the window's surface by rows.
+  std::vector<uint32_t> frame_;
+  int frame_w_ = 0, frame_h_ = 0;
+  PictureFit fit_;
+  ScaleTaps taps_x_, taps_y_;
 
   bool drop_text_ = false;         // the key press just handled was a key word: drop its text
   uint32_t drop_text_stamp_ = 0;
