@@ -8,6 +8,8 @@ packages=(
   console-data
   clang libclang-rt-14-dev
   tmux
+  libsdl2-dev libx11-dev
+  xvfb xdotool x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -60,12 +60,10 @@ ScaleTaps scaleTaps(int picture_len, int scale, int out_len) {
       s1 = std::min(s0 + 1, sharp_len - 1);
       s0 = std::min(s0, sharp_len - 1);
     }
-    t.first[static_cast<std::size_t>(i)] = static_cast<int>(s0 / scale);
-    t.second[static_cast<std::size_t>(i)] = static_cast<int>(s1 / scale);
-    t.weight[static_cast<std::size_t>(i)] = static_cast<uint16_t>(t.first[static_cast<std::size_t>(i)] ==
-                                                                          t.second[static_cast<std::size_t>(i)]
-                                                                      ? 0
-                                                                      : w);
+    const auto k = static_cast<std::size_t>(i);
+    t.first[k] = static_cast<int>(s0 / scale);
+    t.second[k] = w == 0 ? t.first[k] : static_cast<int>(s1 / scale);
+    t.weight[k] = static_cast<uint16_t>(t.first[k] == t.second[k] ? 0 : w);
   }
   return t;
 }
