@@ -70,6 +70,8 @@ ScaleTaps scaleTaps(int picture_len, int scale, int out_len) {
 
 namespace {
 
+// Most neighbours share their colour (a plain background, a glyph's run of dots): those cost a
+// comparison only.
 inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
   if (w == 0 || a == b) return a;
   const uint32_t iw = 256 - w;
@@ -85,19 +87,36 @@ void drawScaledRows(const uint32_t* pixels, int picture_w, const ScaleTaps& xs, 
   const int out_w = static_cast<int>(xs.first.size());
   row_begin = std::max(row_begin, 0);
   row_end = std::min(row_end, static_cast<int>(ys.first.size()));
-  for (int y = row_begin; y < row_end; ++y) {
-    const uint32_t* ra = pixels + static_cast<std::size_t>(ys.first[static_cast<std::size_t>(y)]) * picture_w;
-    const uint32_t* rb = pixels + static_cast<std::size_t>(ys.second[static_cast<std::size_t>(y)]) * picture_w;
-    const uint32_t wy = ys.weight[static_cast<std::size_t>(y)];
-    uint32_t* o = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(out_stride);
+  if (out_w == 0 || row_begin >= row_end) return;
+  // Each picture row is stretched along once and kept while the window rows after it still use
+  // it: two rows are enough, since the window's rows move down the picture in order.
+  std::vector<uint32_t> stretched[2] = {std::vector<uint32_t>(static_cast<std::size_t>(out_w)),
+                                        std::vector<uint32_t>(static_cast<std::size_t>(out_w))};
+  int held[2] = {-1, -1};
+  // Picture row `r` stretched; never overwrites the slot holding `keep`.
+  auto row = [&](int r, int keep) -> const uint32_t* {
+    for (int k = 0; k < 2; ++k)
+      if (held[k] == r) return stretched[k].data();
+    const int k = held[0] == keep ? 1 : 0;
+    held[k] = r;
+    const uint32_t* src = pixels + static_cast<std::size_t>(r) * static_cast<std::size_t>(picture_w);
+    uint32_t* dst = stretched[k].data();
     const int* fa = xs.first.data();
     const int* fb = xs.second.data();
     const uint16_t* wx = xs.weight.data();
-    if (wy == 0) {  // the row lies inside one picture row: blend along it only
-      for (int x = 0; x < out_w; ++x) o[x] = blend(ra[fa[x]], ra[fb[x]], wx[x]);
+    for (int x = 0; x < out_w; ++x) dst[x] = blend(src[fa[x]], src[fb[x]], wx[x]);
+    return dst;
+  };
+  for (int y = row_begin; y < row_end; ++y) {
+    const auto k = static_cast<std::size_t>(y);
+    const uint32_t* a = row(ys.first[k], -1);
+    uint32_t* o = out + k * static_cast<std::size_t>(out_stride);
+    const uint32_t wy = ys.weight[k];
+    if (wy == 0) {
+      std::copy(a, a + out_w, o);
     } else {
-      for (int x = 0; x < out_w; ++x)
-        o[x] = blend(blend(ra[fa[x]], ra[fb[x]], wx[x]), blend(rb[fa[x]], rb[fb[x]], wx[x]), wy);
+      const uint32_t* b = row(ys.second[k], ys.first[k]);
+      for (int x = 0; x < out_w; ++x) o[x] = blend(a[x], b[x], wy);
     }
   }
 }

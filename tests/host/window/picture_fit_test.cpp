@@ -109,6 +109,26 @@ TEST(DrawScaledRows, BlocksAndBlends) {
   EXPECT_EQ(untouched[8], 0u);
 }
 
+// Drawing all rows in one call (stretched picture rows reused) gives what drawing each row on its
+// own gives, for random pictures and fractional scales (fixed seed).
+TEST(DrawScaledRows, RowReuseChangesNothing) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 50; ++round) {
+    const int pw = std::uniform_int_distribution<int>(1, 40)(rng);
+    const int ph = std::uniform_int_distribution<int>(1, 30)(rng);
+    const int ow = std::uniform_int_distribution<int>(1, 120)(rng);
+    const int oh = std::uniform_int_distribution<int>(1, 90)(rng);
+    std::vector<uint32_t> picture(static_cast<std::size_t>(pw * ph));
+    for (uint32_t& p : picture) p = rng() & 0xFFFFFF;
+    const ScaleTaps xs = scaleTaps(pw, std::max(1, ow / pw), ow);
+    const ScaleTaps ys = scaleTaps(ph, std::max(1, oh / ph), oh);
+    std::vector<uint32_t> whole(static_cast<std::size_t>(ow * oh)), single(whole.size());
+    drawScaledRows(picture.data(), pw, xs, ys, 0, oh, whole.data(), ow);
+    for (int y = 0; y < oh; ++y) drawScaledRows(picture.data(), pw, xs, ys, y, y + 1, single.data(), ow);
+    ASSERT_EQ(whole, single) << "round " << round;
+  }
+}
+
 TEST(RowsShowing, ChangedPictureRowsToWindowRows) {
   const ScaleTaps t = scaleTaps(4, 2, 8);
   EXPECT_EQ(rowsShowing(t, 1, 2).begin, 2);
