@@ -19,6 +19,8 @@ void put32(std::vector<uint8_t>& d, uint32_t v) {
   for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+// `header` is the header size the file claims; the glyphs follow the 32 bytes written unless
+// the claim is larger, when they follow it.
 std::vector<uint8_t> psf2(int width, int height, int glyphs, uint32_t header = 32) {
   std::vector<uint8_t> d = {0x72, 0xB5, 0x4A, 0x86};
   put32(d, 0);  // version
@@ -28,7 +30,7 @@ std::vector<uint8_t> psf2(int width, int height, int glyphs, uint32_t header = 3
   put32(d, static_cast<uint32_t>(height));  // bytes per glyph (8 dots wide: one per line)
   put32(d, static_cast<uint32_t>(height));
   put32(d, static_cast<uint32_t>(width));
-  d.resize(header, 0);
+  if (header <= 4096) d.insert(d.end(), header - d.size(), 0);
   for (int g = 0; g < glyphs; ++g)
     for (int line = 0; line < height; ++line) d.push_back(static_cast<uint8_t>(g ^ line));
   return d;
@@ -58,7 +60,7 @@ TEST(ConsoleFont, RefusesWhatIsNotAFittingFont) {
     const char* error;
   };
   std::vector<uint8_t> short_psf1 = psf1(16);
-  short_psf1.resize(short_psf1.size() - 1);
+  short_psf1.pop_back();
   const Case cases[] = {
       {"other height", psf1(8), 16, "not an 8x16 font"},
       {"wider glyphs", psf2(9, 16, 256), 16, "not an 8x16 font"},

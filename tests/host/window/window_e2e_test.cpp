@@ -117,7 +117,8 @@ class Xvfb {
 // One binary with --window on the display, in a folder of its own, standard output to a file.
 class Program {
  public:
-  Program(const Xvfb& x, const std::string& binary) : x_(x) {
+  // `host_option`: "--window", or "" to let the program choose its host.
+  Program(const Xvfb& x, const std::string& binary, const char* host_option = "--window") : x_(x) {
     static int counter = 0;
     dir_ = fs::temp_directory_path() / ("kurvana-window-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dir_);
@@ -131,7 +132,15 @@ class Program {
       dup2(out, 1);
       dup2(out, 2);
       setenv("DISPLAY", x.display().c_str(), 1);
-      execl(binary.c_str(), binary.c_str(), "--window", static_cast<char*>(nullptr));
+      // Sanitizer builds: the desktop libraries' own lifetime allocations are not leaks of ours.
+      const char* lsan = std::getenv("LSAN_OPTIONS");
+      const std::string suppressions = std::string("suppressions=") + KURVANA_LSAN_SUPPRESSIONS +
+                                       (lsan != nullptr && lsan[0] != '\0' ? std::string(":") + lsan : std::string());
+      setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
+      if (host_option[0] != '\0')
+        execl(binary.c_str(), binary.c_str(), host_option, static_cast<char*>(nullptr));
+      else
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -427,6 +436,25 @@ TEST(WindowE2E, CloseHeldUntilTheMenu) {
   EXPECT_EQ(waitForPicture(x, program, screens[0], "held-help-after-close"), 0);
   program.keys("Escape");
   EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
+// Without a host option and without a terminal on standard input, a display means the window;
+// with neither, the program says what it needs and ends with 2.
+TEST(WindowE2E, HostChoiceWithoutOptions) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  {
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Program program(x, KURVANA_BIN, "");
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    program.keys("space");
+    x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+    EXPECT_EQ(program.exitCode(), 0) << program.output();
+  }
+  const RunResult r =
+      run(std::string("{ env -u DISPLAY -u WAYLAND_DISPLAY ") + quote(KURVANA_BIN) + " < /dev/null 2>&1; }");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "kurvana: needs a terminal: standard input and output must both be a terminal\n");
 }
 
 #else
