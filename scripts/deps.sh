@@ -6,6 +6,7 @@ run_packages=(
   cmake g++ make pkg-config
   libpng-dev zlib1g-dev
   console-data
+  libsdl2-dev libx11-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,7 @@
 // The `kurvana` command: reads the host options (the virtual PC's hardware: adapter and start-up
-// text mode), powers the PC on, puts it into the terminal and runs the program. The program itself
-// takes no arguments; everything here is about the machine it runs on.
+// text mode, and where the PC appears), powers the PC on, puts it into the terminal or a window
+// and runs the program. The program itself takes no arguments; everything here is about the
+// machine it runs on.
 #include <unistd.h>
 
 #include <cctype>
@@ -12,6 +13,9 @@
 #include <string>
 
 #include "host/terminal/terminal_host.h"
+#ifdef KURVANA_WINDOW_HOST
+#include "host/window/window_host.h"
+#endif
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "shell/kurvana_main.h"
@@ -22,11 +26,11 @@ constexpr const char* kVersion = "kurvana 2.11";
 
 constexpr const char* kUsage =
     "Usage: kurvana [--adapter NAME] [--text-mode MODE] [--printer TARGET]\n"
-    "               [--graphics HOW]\n"
+    "               [--graphics HOW] [--window | --terminal]\n"
     "\n"
     "Runs KURVANA, the function plotter, on a virtual PC shown in this terminal\n"
-    "(at least 80x24, UTF-8 and colour). The options describe that PC's hardware;\n"
-    "the program itself takes no arguments.\n"
+    "(at least 80x24, UTF-8 and colour) or in a window of its own. The options\n"
+    "describe that PC's hardware; the program itself takes no arguments.\n"
     "\n"
     "  --adapter NAME    the display adapter: vga (default), ega, ega64, egamono,\n"
     "                    mcga, cga, herc, or one the program refuses: 8514, att,\n"
@@ -43,6 +47,14 @@ constexpr const char* kUsage =
     "                    terminal; cells inside tmux or screen), kitty (kitty\n"
     "                    graphics), sixel, or cells (coloured blocks, with the\n"
     "                    texts as letters)\n"
+    "  --window          shows the PC in a window of its own on the desktop\n"
+    "  --terminal        shows the PC in this terminal\n"
+    "                    With neither: the terminal when standard input is one,\n"
+    "                    otherwise a window when a display is there (DISPLAY or\n"
+    "                    WAYLAND_DISPLAY). Closing the window at the main menu ends\n"
+    "                    the program as its AVSLUTTE entry does; anywhere else the\n"
+    "                    close waits, with a note in the title bar, until you are\n"
+    "                    back in the main menu.\n"
     "  --version         shows the version\n"
     "  --help            shows this text\n"
     "\n"
@@ -56,10 +68,11 @@ constexpr const char* kUsage =
     "standard error.\n"
     "\n"
     "Exit status: the program's (0 after a normal end, 255 when it refuses the\n"
-    "adapter), 2 for a bad option or when there is no terminal to run in.\n";
+    "adapter), 2 for a bad option, when there is no terminal to run in, or when no\n"
+    "window can be opened.\n";
 
 // ORDER OPTIONS: the options the command takes; rows follow the enumerators.
-enum class Option : uint8_t { Adapter, TextMode, Printer, Graphics, Version, Help, Count };
+enum class Option : uint8_t { Adapter, TextMode, Printer, Graphics, Window, Terminal, Version, Help, Count };
 
 struct OptionSpec {
   const char* name;  // as typed, with its dashes
@@ -72,6 +85,8 @@ constexpr OptionSpec kOptions[] = {
     /* TextMode */ {"--text-mode", nullptr, true},
     /* Printer  */ {"--printer", nullptr, true},
     /* Graphics */ {"--graphics", nullptr, true},
+    /* Window   */ {"--window", nullptr, false},
+    /* Terminal */ {"--terminal", nullptr, false},
     /* Version  */ {"--version", nullptr, false},
     /* Help     */ {"--help", "-h", false},
 };
@@ -212,10 +227,22 @@ bool applyGraphics(const std::string& value, GraphicsMode* graphics, std::string
   return true;
 }
 
+// Where the PC appears: --window, --terminal, or chosen at start (see the usage text).
+enum class HostChoice { Auto, Terminal, Window };
+
 struct HostChoices {
   std::string printer = kPrinterFileName;
   GraphicsMode graphics = GraphicsMode::Auto;
+  HostChoice host = HostChoice::Auto;
 };
+
+bool haveDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  return false;
+}
 
 Parse parseOptions(int argc, char** argv, MachineConfig* config, HostChoices* host, std::string* error) {
   CommandLine line;
@@ -227,6 +254,12 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, HostChoices* ho
   if (line.has(Option::TextMode) && !applyTextMode(line.of(Option::TextMode), config, error)) return Parse::Bad;
   if (line.has(Option::Printer) && !applyPrinter(line.of(Option::Printer), &host->printer, error)) return Parse::Bad;
   if (line.has(Option::Graphics) && !applyGraphics(line.of(Option::Graphics), &host->graphics, error)) return Parse::Bad;
+  if (line.has(Option::Window) && line.has(Option::Terminal)) {
+    *error = "--window and --terminal exclude each other";
+    return Parse::Bad;
+  }
+  if (line.has(Option::Window)) host->host = HostChoice::Window;
+  if (line.has(Option::Terminal)) host->host = HostChoice::Terminal;
   return Parse::Run;
 }
 
@@ -248,6 +281,25 @@ int main(int argc, char** argv) {
       return 2;
     case Parse::Run:
       break;
+  }
+  HostChoice choice = choices.host;
+  if (choice == HostChoice::Auto)
+    choice = isatty(STDIN_FILENO) || !haveDisplay() ? HostChoice::Terminal : HostChoice::Window;
+  if (choice == HostChoice::Window) {
+#ifdef KURVANA_WINDOW_HOST
+    machineReset(config);
+    static WindowHost window;
+    window.setPrinter(choices.printer);
+    std::string why;
+    if (!window.start(&why)) {
+      std::fprintf(stderr, "kurvana: %s\n", why.c_str());
+      return 2;
+    }
+    dosExit(kurvanaMain());
+#else
+    std::fprintf(stderr, "kurvana: this build has no window host (SDL2 was missing when it was built)\n");
+    return 2;
+#endif
   }
   if (const char* why = unusableTerminalReason(std::getenv("TERM"))) {
     std::fprintf(stderr, "kurvana: %s\n", why);

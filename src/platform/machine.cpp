@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/close_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/video_bios.h"
 
@@ -114,6 +115,7 @@ void machineReset(const MachineConfig& config) {
     setBiosByte(kBiosEgaSwitches, 0x09);  // colour display switch setting
   }
   clearKeyQueue();
+  closeRequestReset();
   const uint8_t fallback = profile.mono_text ? 7 : 3;
   const uint8_t mode = static_cast<uint8_t>(config.start_text_mode & 0xFF);
   biosSetVideoMode(fallback);

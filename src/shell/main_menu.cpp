@@ -10,6 +10,7 @@
 #include "dialogs/selection_dialogs.h"
 #include "dialogs/setup_dialog.h"
 #include "graph/graph_screen.h"
+#include "platform/close_request.h"
 #include "platform/cp865.h"
 #include "tui/console.h"
 #include "tui/forms.h"
@@ -55,6 +56,10 @@ void selectEntry() {
   do {
     writeEntry(selectedEntry, screenColours.menuBar);
     conSetAttr(static_cast<uint8_t>(screenColours.menuText));
+    if (waitKeyOrCloseRequest()) {  // the machine's window was closed: leave as "AVSLUTTE" does
+      selectedEntry = kLeaveEntry;
+      return;
+    }
     key = readKey();
     if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
     writeEntry(selectedEntry, screenColours.menuText);

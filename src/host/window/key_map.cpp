@@ -1,0 +1,139 @@
+// SDL key events to PC key words. Where a key has several forms the BIOS gives Alt priority over
+// Ctrl and Ctrl over Shift; so do we.
+#include "host/window/key_map.h"
+
+#include "platform/cp865.h"
+#include "platform/pc_keys.h"
+
+namespace {
+
+struct Mods {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;  // the left Alt; the right one is AltGr on the layouts that type æ ø å
+};
+
+// ORDER NAMED
+enum class Named : uint8_t { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
+
+// ORDER NAMED: rows follow the enumerators. Shift does not change these keys' words.
+//                               plain  ctrl  alt
+constexpr uint8_t kNamedScan[][3] = {
+    /* Home  */ {0x47, 0x77, 0x97},
+    /* Up    */ {0x48, 0x8D, 0x98},
+    /* PgUp  */ {0x49, 0x84, 0x99},
+    /* Left  */ {0x4B, 0x73, 0x9B},
+    /* Right */ {0x4D, 0x74, 0x9D},
+    /* End   */ {0x4F, 0x75, 0x9F},
+    /* Down  */ {0x50, 0x91, 0xA0},
+    /* PgDn  */ {0x51, 0x76, 0xA1},
+    /* Ins   */ {0x52, 0x92, 0xA2},
+    /* Del   */ {0x53, 0x93, 0xA3},
+};
+
+WindowKey word(uint16_t w) { return WindowKey{w, false}; }
+
+WindowKey namedKey(Named key, Mods m) {
+  const uint8_t* row = kNamedScan[static_cast<int>(key)];
+  return word(scanKey(m.alt ? row[2] : m.ctrl ? row[1] : row[0]));
+}
+
+// Function key 1..12.
+WindowKey fKey(int n, Mods m) {
+  if (n >= 11) {
+    const uint8_t scan = m.alt ? 0x8B : m.ctrl ? 0x89 : m.shift ? 0x87 : kScanF11;
+    return word(scanKey(static_cast<uint8_t>(scan + n - 11)));
+  }
+  const uint8_t base = m.alt ? kScanAltF1 : m.ctrl ? kScanCtrlF1 : m.shift ? kScanShiftF1 : kScanF1;
+  return word(scanKey(static_cast<uint8_t>(base + n - 1)));
+}
+
+std::optional<Named> namedOf(SDL_Scancode sc, bool num_lock) {
+  switch (sc) {
+    case SDL_SCANCODE_HOME: return Named::Home;
+    case SDL_SCANCODE_UP: return Named::Up;
+    case SDL_SCANCODE_PAGEUP: return Named::PgUp;
+    case SDL_SCANCODE_LEFT: return Named::Left;
+    case SDL_SCANCODE_RIGHT: return Named::Right;
+    case SDL_SCANCODE_END: return Named::End;
+    case SDL_SCANCODE_DOWN: return Named::Down;
+    case SDL_SCANCODE_PAGEDOWN: return Named::PgDn;
+    case SDL_SCANCODE_INSERT: return Named::Ins;
+    case SDL_SCANCODE_DELETE: return Named::Del;
+    default: break;
+  }
+  if (num_lock) return std::nullopt;  // the keypad types digits
+  switch (sc) {
+    case SDL_SCANCODE_KP_7: return Named::Home;
+    case SDL_SCANCODE_KP_8: return Named::Up;
+    case SDL_SCANCODE_KP_9: return Named::PgUp;
+    case SDL_SCANCODE_KP_4: return Named::Left;
+    case SDL_SCANCODE_KP_6: return Named::Right;
+    case SDL_SCANCODE_KP_1: return Named::End;
+    case SDL_SCANCODE_KP_2: return Named::Down;
+    case SDL_SCANCODE_KP_3: return Named::PgDn;
+    case SDL_SCANCODE_KP_0: return Named::Ins;
+    case SDL_SCANCODE_KP_PERIOD: return Named::Del;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<WindowKey> keyDownWord(SDL_Scancode sc, SDL_Keycode key, uint16_t mods) {
+  Mods m;
+  m.shift = (mods & KMOD_SHIFT) != 0;
+  m.ctrl = (mods & KMOD_CTRL) != 0;
+  m.alt = (mods & KMOD_LALT) != 0;
+  const bool num_lock = (mods & KMOD_NUM) != 0;
+
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return fKey(sc - SDL_SCANCODE_F1 + 1, m);
+  if (sc == SDL_SCANCODE_F11) return fKey(11, m);
+  if (sc == SDL_SCANCODE_F12) return fKey(12, m);
+  if (const auto named = namedOf(sc, num_lock)) return namedKey(*named, m);
+
+  switch (sc) {
+    case SDL_SCANCODE_ESCAPE: return word(m.alt ? 0x0100 : 0x011B);
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return word(m.alt ? 0x1C00 : m.ctrl ? 0x1C0A : 0x1C0D);
+    case SDL_SCANCODE_BACKSPACE: return word(m.alt ? 0x0E00 : m.ctrl ? 0x0E7F : 0x0E08);
+    case SDL_SCANCODE_TAB: return word(m.alt ? 0xA500 : m.ctrl ? 0x9400 : m.shift ? 0x0F00 : 0x0F09);
+    case SDL_SCANCODE_PAUSE:
+    case SDL_SCANCODE_SCROLLLOCK:  // keyboards without Pause put Break on Ctrl-Scroll Lock
+      if (m.ctrl) return WindowKey{0, true};
+      return std::nullopt;
+    default: break;
+  }
+
+  if (!m.ctrl && !m.alt) return std::nullopt;  // text input types it
+  if (key >= SDLK_a && key <= SDLK_z) {
+    const char letter = static_cast<char>('a' + (key - SDLK_a));
+    if (m.alt) return word(altLetterKey(letter));
+    if (letter == 'c') return WindowKey{0, true};
+    return word(charKey(static_cast<uint8_t>(letter - 'a' + 1)));  // Ctrl-letter
+  }
+  if (m.alt) {
+    // Alt with the top row: 78h (Alt-1) .. 80h (Alt-9), 81h (Alt-0), 82h (Alt--), 83h (Alt-=).
+    if (key >= SDLK_1 && key <= SDLK_9) return word(scanKey(static_cast<uint8_t>(0x78 + (key - SDLK_1))));
+    if (key == SDLK_0) return word(scanKey(0x81));
+    if (key == SDLK_MINUS) return word(scanKey(0x82));
+    if (key == SDLK_EQUALS) return word(scanKey(0x83));
+  }
+  return std::nullopt;
+}
+
+std::vector<uint16_t> textInputWords(std::string_view utf8) {
+  std::vector<uint16_t> words;
+  while (!utf8.empty()) {
+    const cp865::Utf8Step step = cp865::decodeUtf8(utf8);
+    if (step.invalid || step.length == 0) {
+      utf8.remove_prefix(1);  // SDL hands over whole characters; a stray byte is skipped
+      continue;
+    }
+    utf8.remove_prefix(step.length);
+    const auto byte = cp865::fromUnicode(step.code_point);
+    if (!byte || *byte < 0x20 || *byte == 0x7F) continue;  // control keys come as key presses
+    words.push_back(charKey(*byte));
+  }
+  return words;
+}

@@ -1,0 +1,286 @@
+// The window host's SDL side: the window and its surface, into which the host draws the fitted
+// picture itself (so a blink redraws a few rows, not the window), and an event loop that sleeps in
+// SDL_WaitEventTimeout until input or the next blink phase.
+#include "host/window/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/window/key_map.h"
+#include "platform/close_request.h"
+#include "platform/keyboard_bios.h"
+#include "platform/machine.h"
+
+namespace {
+
+bool phaseOn(uint64_t now_ms, uint64_t half_ms) { return (now_ms / half_ms) % 2 == 0; }
+
+uint64_t nextPhaseMs(uint64_t now_ms, uint64_t half_ms) { return (now_ms / half_ms + 1) * half_ms; }
+
+// Events the host has no use for; left out of the queue so that they never wake it.
+constexpr uint32_t kIgnoredEvents[] = {
+    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP,
+    SDL_FINGERMOTION, SDL_KEYMAPCHANGED, SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_CONTROLLERAXISMOTION,
+};
+
+}  // namespace
+
+WindowHost::~WindowHost() {
+  shutdown();
+  if (&host() == this) setHost(nullptr);
+}
+
+void WindowHost::shutdown() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdl_started_) SDL_Quit();
+  sdl_started_ = false;
+}
+
+bool WindowHost::start(std::string* error) {
+  if (window_ != nullptr) {
+    *error = "the window is open already";
+    return false;
+  }
+  for (const auto& [height, font] : {std::pair{8, &font8_}, std::pair{14, &font14_}, std::pair{16, &font16_}}) {
+    if (!loadConsoleFont(consoleFontPath(height), height, font, error)) return false;
+  }
+  // The program's own rules for ending signals hold in the window as in the terminal: SDL must not
+  // turn them into close requests.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  sdl_started_ = true;
+  // The host draws every pixel itself and hands over only the rows that changed; on X11 the
+  // shared-memory image does that directly, where SDL's default would route each update through
+  // a GPU texture (and, without a GPU, through threads of a software rasteriser).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0 && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Rect usable = {0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+  const WindowSize size = defaultWindowSize(usable.w, usable.h);
+  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    shutdown();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  for (const uint32_t type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
+  SDL_StartTextInput();
+  picture_valid_ = false;
+  needs_full_draw_ = true;
+  setHost(this);
+  refresh();
+  return true;
+}
+
+uint64_t WindowHost::nowMs() { return SDL_GetTicks64(); }
+
+// The PC's speaker has no counterpart here; the window asks briefly for attention instead.
+void WindowHost::bell() {
+  if (window_ != nullptr) SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+}
+
+uint8_t WindowHost::printerWrite(uint8_t byte) { return printer_.write(byte); }
+
+void WindowHost::idle() {
+  printer_.flush();
+  printer_.allowRetry();
+  // Back at a key wait with a close request still held: the program is somewhere it cannot end.
+  showCloseNotice();
+  refresh();
+  waitForInput(keyQueueLength() > 0 ? 0 : timeoutMs(UINT64_MAX));
+}
+
+void WindowHost::delay(uint32_t delay_ms) {
+  printer_.flush();
+  const uint64_t end_ms = nowMs() + delay_ms;
+  refresh();
+  while (nowMs() < end_ms) {
+    waitForInput(timeoutMs(end_ms));
+    showCloseNotice();
+    refresh();
+  }
+  if (delay_ms == 0) waitForInput(0);
+}
+
+void WindowHost::exitProgram(int code) {
+  printer_.flush();
+  shutdown();
+  std::exit(code);
+}
+
+void WindowHost::showCloseNotice() {
+  const bool held = closeRequested();
+  if (held == close_notice_ || window_ == nullptr) return;
+  close_notice_ = held;
+  SDL_SetWindowTitle(window_, held ? kWindowTitleClosing : kWindowTitle);
+}
+
+int WindowHost::timeoutMs(uint64_t limit_ms) {
+  uint64_t due = limit_ms;
+  const uint64_t now = nowMs();
+  if (!showing_graphics_ && picture_valid_) {
+    if (text_blinks_) due = std::min(due, nextPhaseMs(now, kTextBlinkHalfMs));
+    if (text_.cursor.shown && text_.cursor_on_screen) due = std::min(due, nextPhaseMs(now, kCursorBlinkHalfMs));
+  }
+  if (due == UINT64_MAX) return -1;
+  if (due <= now) return 0;
+  return static_cast<int>(std::min<uint64_t>(due - now, 60'000));
+}
+
+void WindowHost::waitForInput(int timeout_ms) {
+  const uint64_t end_ms = timeout_ms < 0 ? UINT64_MAX : nowMs() + static_cast<uint64_t>(timeout_ms);
+  SDL_Event event;
+  for (;;) {
+    const uint64_t now = nowMs();
+    int wait_ms = -1;
+    if (end_ms != UINT64_MAX) wait_ms = end_ms > now ? static_cast<int>(std::min<uint64_t>(end_ms - now, 60'000)) : 0;
+    const int got = wait_ms == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms < 0 ? 60'000 : wait_ms);
+    if (got == 0) {
+      if (end_ms != UINT64_MAX && nowMs() >= end_ms) return;
+      if (wait_ms == 0) return;
+      continue;
+    }
+    if (handleEvent(event)) break;
+  }
+  while (SDL_PollEvent(&event) != 0) handleEvent(event);
+}
+
+bool WindowHost::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      requestClose();
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          requestClose();
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          needs_full_draw_ = true;
+          return true;
+        default: return false;
+      }
+    case SDL_KEYDOWN: {
+      const auto key = keyDownWord(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
+      drop_text_ = key.has_value();
+      drop_text_stamp_ = e.key.timestamp;
+      if (!key) return false;
+      if (key->ctrl_break)
+        pushCtrlBreak();
+      else
+        pushKeyWord(key->word);
+      return true;
+    }
+    case SDL_TEXTINPUT: {
+      // Alt-letters also arrive as their letter; the key word has been given for them already.
+      if (drop_text_ && e.text.timestamp - drop_text_stamp_ <= 50) {
+        drop_text_ = false;
+        return false;
+      }
+      drop_text_ = false;
+      bool any = false;
+      for (const uint16_t word : textInputWords(e.text.text)) any = pushKeyWord(word) || any;
+      return any;
+    }
+    default: return false;
+  }
+}
+
+void WindowHost::refresh() {
+  if (window_ == nullptr) return;
+  const uint64_t now = nowMs();
+  const GraphicsScreen& graphics = graphicsScreen();
+  bool composed = false;
+  if (graphics.active) {
+    if (!picture_valid_ || !showing_graphics_ || graphics_generation_ != graphics.generation) {
+      composeGraphics(graphics, &next_);
+      showing_graphics_ = true;
+      graphics_generation_ = graphics.generation;
+      composed = true;
+    }
+  } else {
+    TextView view = captureTextView();
+    const bool text_phase = phaseOn(now, kTextBlinkHalfMs);
+    const bool cursor_phase = phaseOn(now, kCursorBlinkHalfMs);
+    const bool cursor_matters = view.cursor.shown && view.cursor_on_screen;
+    if (!picture_valid_ || showing_graphics_ || !(view == text_) || (text_blinks_ && text_phase != text_phase_) ||
+        (cursor_matters && cursor_phase != cursor_phase_)) {
+      const ConsoleFont& font = view.char_height >= 16 ? font16_ : view.char_height >= 14 ? font14_ : font8_;
+      text_blinks_ = composeText(view, font, text_phase, cursor_phase, &next_);
+      text_ = std::move(view);
+      text_phase_ = text_phase;
+      cursor_phase_ = cursor_phase;
+      showing_graphics_ = false;
+      composed = true;
+    }
+  }
+  picture_valid_ = true;
+  const uint32_t border = pcPalette()[borderColour() & 15];
+  if (border != border_rgb_) {
+    border_rgb_ = border;
+    needs_full_draw_ = true;
+  }
+  RowSpan rows;
+  if (composed) {
+    if (next_.width_px != picture_.width_px || next_.height_px != picture_.height_px) {
+      needs_full_draw_ = true;
+    } else if (!needs_full_draw_) {
+      // Only the picture rows that differ reach the window.
+      const std::size_t w = static_cast<std::size_t>(next_.width_px);
+      int first = -1, last = -1;
+      for (int y = 0; y < next_.height_px; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * w;
+        if (!std::equal(next_.pixels.begin() + static_cast<long>(at), next_.pixels.begin() + static_cast<long>(at + w),
+                        picture_.pixels.begin() + static_cast<long>(at))) {
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+      if (first >= 0) rows = rowsShowing(taps_y_, first, last);
+    }
+    std::swap(picture_, next_);
+  }
+  if (needs_full_draw_ || rows.end > rows.begin) draw(needs_full_draw_, rows);
+}
+
+void WindowHost::draw(bool all, RowSpan rows) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || picture_.width_px <= 0 || picture_.height_px <= 0) return;
+  needs_full_draw_ = false;
+  if (all || surface->w != frame_w_ || surface->h != frame_h_) {
+    // The window's size or the picture's may have changed: fit afresh.
+    frame_w_ = surface->w;
+    frame_h_ = surface->h;
+    frame_.assign(static_cast<std::size_t>(frame_w_) * static_cast<std::size_t>(frame_h_), border_rgb_);
+    fit_ = fitPicture(picture_.width_px, picture_.height_px, frame_w_, frame_h_);
+    taps_x_ = scaleTaps(picture_.width_px, fit_.scale_x, std::min(fit_.w, frame_w_ - fit_.x));
+    taps_y_ = scaleTaps(picture_.height_px, fit_.scale_y, std::min(fit_.h, frame_h_ - fit_.y));
+    all = true;
+  }
+  if (all) rows = {0, static_cast<int>(taps_y_.first.size())};
+  uint32_t* origin = frame_.data() + static_cast<std::size_t>(fit_.y) * static_cast<std::size_t>(frame_w_) +
+                     static_cast<std::size_t>(fit_.x);
+  drawScaledRows(picture_.pixels.data(), picture_.width_px, taps_x_, taps_y_, rows.begin, rows.end, origin, frame_w_);
+
+  SDL_Rect rect = all ? SDL_Rect{0, 0, frame_w_, frame_h_} : SDL_Rect{0, fit_.y + rows.begin, frame_w_, rows.end - rows.begin};
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), frame_w_, frame_h_, 32, frame_w_ * 4,
+                                                            SDL_PIXELFORMAT_RGB888);
+  if (source == nullptr) return;
+  SDL_Rect target = rect;
+  SDL_BlitSurface(source, &rect, surface, &target);
+  SDL_FreeSurface(source);
+  SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+}

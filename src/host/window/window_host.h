@@ -1,0 +1,94 @@
+// The window host: the virtual PC in a desktop window of its own (SDL2), pixel for pixel as its
+// monitor showed it: text in the adapter's character cells from the console fonts, graphics at
+// the mode's resolution, both at 4:3 inside the border colour. Composing the picture, fitting it
+// to the window and mapping keys are pure parts of their own (frame_compose.h, picture_fit.h,
+// key_map.h); this class holds SDL's window, its surface and the event loop around them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/terminal/printer_file.h"
+#include "host/window/console_font.h"
+#include "host/window/frame_compose.h"
+#include "host/window/picture_fit.h"
+#include "platform/host.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+// The window's title, and the title while a close request waits for the program's main menu.
+inline constexpr const char* kWindowTitle = "KURVANA";
+inline constexpr const char* kWindowTitleClosing = "KURVANA - closes as soon as you are back in the main menu";
+
+class WindowHost final : public Host {
+ public:
+  WindowHost() = default;
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Reads the console fonts, opens the window on the display and installs itself as the host.
+  // False, with `error` saying why and nothing left open, when a font cannot be read or SDL finds
+  // no display.
+  bool start(std::string* error);
+  // Where the printer port writes: a file path or "|command" (see printer_file.h).
+  void setPrinter(std::string target) { printer_.setTarget(std::move(target)); }
+
+  void idle() override;
+  void delay(uint32_t delay_ms) override;
+  uint64_t nowMs() override;
+  void bell() override;
+  uint8_t printerWrite(uint8_t byte) override;
+  [[noreturn]] void exitProgram(int code) override;
+
+ private:
+  // Composes the picture again when the screen, a blink phase or the cursor changed, and draws
+  // into the window what changed: only the rows that show changed picture rows, unless the
+  // picture's size, the window or the border colour changed.
+  void refresh();
+  // Draws window rows [begin, end) of the picture's place, or everything (border included) when
+  // `all`, and hands them to the display.
+  void draw(bool all, RowSpan rows);
+  // Waits up to `timeout_ms` (-1: without limit) for an event that matters (a key, a close
+  // request, a window that needs drawing), then handles every event already queued.
+  void waitForInput(int timeout_ms);
+  // True when the event matters to the program or the picture.
+  bool handleEvent(const SDL_Event& event);
+  // Milliseconds until the next blink phase that changes the picture, or until `limit_ms`,
+  // whichever is first; -1 when nothing is due.
+  int timeoutMs(uint64_t limit_ms);
+  // The title says whether a close request is held.
+  void showCloseNotice();
+  void shutdown();
+
+  SDL_Window* window_ = nullptr;
+  bool sdl_started_ = false;
+
+  ConsoleFont font8_, font14_, font16_;
+  Picture picture_;                // what the window shows, at the picture's own size
+  Picture next_;                   // the one being composed
+  // What the picture shows now, so an unchanged screen is neither composed nor drawn again.
+  bool picture_valid_ = false;
+  bool showing_graphics_ = false;
+  uint32_t graphics_generation_ = 0;
+  TextView text_;
+  bool text_blinks_ = false;       // some cell of text_ blinks
+  bool text_phase_ = true;         // the blink phases text_ was composed in
+  bool cursor_phase_ = true;
+  uint32_t border_rgb_ = 0;
+  bool needs_full_draw_ = true;    // the window lost its contents or changed its size
+
+  // The window's pixels as we draw them (0xRRGGBB), handed to the window's surface by rows.
+  std::vector<uint32_t> frame_;
+  int frame_w_ = 0, frame_h_ = 0;
+  PictureFit fit_;
+  ScaleTaps taps_x_, taps_y_;
+
+  bool drop_text_ = false;         // the key press just handled was a key word: drop its text
+  uint32_t drop_text_stamp_ = 0;
+  bool close_notice_ = false;
+  PrinterFile printer_;
+};

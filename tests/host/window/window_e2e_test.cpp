@@ -1,0 +1,464 @@
+// End to end on a real X display: Xvfb (a private server per test), the built binaries with
+// --window, keys through xdotool, and screenshots of the window (xwd) compared with the picture
+// the headless host's screen gives for the same moment: every picture pixel must appear in the
+// window with its exact colour where the fit enlarges it. Each step's screenshot is also kept as a
+// PNG under the build folder for review by eye.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/headless/headless_host.h"
+#include "host/window/console_font.h"
+#include "host/window/frame_compose.h"
+#include "host/window/picture_fit.h"
+#include "host/window/window_host.h"
+#include "platform/machine.h"
+#include "platform/pc_keys.h"
+#include "probe/probe_frame.h"
+#include "shell/kurvana_main.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+};
+
+RunResult run(const std::string& command) {
+  RunResult r;
+  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[65536];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+bool haveTool(const char* name) { return run(std::string("command -v ") + name).status == 0; }
+
+bool waitUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// A private X server: Xvfb picks a free display number itself and tells it through a pipe.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 3);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-noreset", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+  // A command run with this display.
+  RunResult x(const std::string& command) const { return run("DISPLAY=" + display_ + " " + command); }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// One binary with --window on the display, in a folder of its own, standard output to a file.
+class Program {
+ public:
+  // `host_option`: "--window", or "" to let the program choose its host.
+  Program(const Xvfb& x, const std::string& binary, const char* host_option = "--window") : x_(x) {
+    static int counter = 0;
+    dir_ = fs::temp_directory_path() / ("kurvana-window-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(out, 2);
+      setenv("DISPLAY", x.display().c_str(), 1);
+      // Sanitizer builds: the desktop libraries' own lifetime allocations are not leaks of ours.
+      const char* lsan = std::getenv("LSAN_OPTIONS");
+      const std::string suppressions = std::string("suppressions=") + KURVANA_LSAN_SUPPRESSIONS +
+                                       (lsan != nullptr && lsan[0] != '\0' ? std::string(":") + lsan : std::string());
+      setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
+      if (host_option[0] != '\0')
+        execl(binary.c_str(), binary.c_str(), host_option, static_cast<char*>(nullptr));
+      else
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    fs::remove_all(dir_);
+  }
+  const fs::path& dir() const { return dir_; }
+
+  // The window's id, once it is mapped; empty when it does not appear.
+  std::string window() {
+    if (window_.empty()) {
+      waitUntil([&] {
+        window_ = trimmed(x_.x("xdotool search --onlyvisible --name '^KURVANA'").out);
+        if (const auto nl = window_.find('\n'); nl != std::string::npos) window_.resize(nl);
+        return !window_.empty();
+      });
+    }
+    return window_;
+  }
+  void keys(const std::string& keys) { x_.x("xdotool windowfocus --sync " + window() + " key --delay 30 " + keys); }
+  void type(const std::string& text) { x_.x("xdotool windowfocus --sync " + window() + " type --delay 30 " + quote(text)); }
+  std::string title() { return trimmed(x_.x("xdotool getwindowname " + window()).out); }
+
+  // The exit status once the program has ended; -1 when it runs on past the timeout.
+  int exitCode(int timeout_ms = 10000) {
+    if (exited_) return code_;
+    int status = 0;
+    const bool done = waitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms);
+    if (!done) return -1;
+    exited_ = true;
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return code_;
+  }
+  std::string output() const {
+    std::ifstream in(dir_ / "stdout");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+ private:
+  const Xvfb& x_;
+  fs::path dir_;
+  pid_t pid_ = -1;
+  std::string window_;
+  bool exited_ = false;
+  int code_ = -1;
+};
+
+struct Shot {
+  int w = 0;
+  int h = 0;
+  std::vector<uint32_t> px;  // 0xRRGGBB
+};
+
+uint32_t be32(const std::string& d, std::size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(d[at])) << 24 |
+         static_cast<uint32_t>(static_cast<unsigned char>(d[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(d[at + 2])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(d[at + 3]));
+}
+
+// An xwd dump of a 24-bit TrueColor window: big-endian header, colour map, then the pixels.
+std::optional<Shot> parseXwd(const std::string& d) {
+  if (d.size() < 100) return std::nullopt;
+  const uint32_t header = be32(d, 0), w = be32(d, 16), h = be32(d, 20), byte_order = be32(d, 28);
+  const uint32_t bpp = be32(d, 44), bpl = be32(d, 48), colours = be32(d, 76);
+  if ((bpp != 24 && bpp != 32) || w == 0 || h == 0 || w > 8192 || h > 8192) return std::nullopt;
+  const std::size_t start = header + static_cast<std::size_t>(colours) * 12;
+  if (d.size() < start + static_cast<std::size_t>(bpl) * h) return std::nullopt;
+  Shot s;
+  s.w = static_cast<int>(w);
+  s.h = static_cast<int>(h);
+  s.px.resize(static_cast<std::size_t>(w) * h);
+  const std::size_t step = bpp / 8;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(d.data() + start + y * bpl + x * step);
+      const uint32_t v = byte_order == 0 ? (p[2] << 16 | p[1] << 8 | p[0])
+                                         : (step == 4 ? (p[1] << 16 | p[2] << 8 | p[3]) : (p[0] << 16 | p[1] << 8 | p[2]));
+      s.px[static_cast<std::size_t>(y) * w + x] = v;
+    }
+  return s;
+}
+
+std::optional<Shot> screenshot(const Xvfb& x, const std::string& window) {
+  return parseXwd(x.x("xwd -silent -id " + window).out);
+}
+
+void writePng(const Shot& s, const std::string& name) {
+  fs::create_directories(KURVANA_SCREENS_DIR);
+  const std::string path = std::string(KURVANA_SCREENS_DIR) + "/" + name + ".png";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(s.w), static_cast<png_uint_32>(s.h), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<unsigned char> row(static_cast<std::size_t>(s.w) * 3);
+  for (int y = 0; y < s.h; ++y) {
+    for (int x = 0; x < s.w; ++x) {
+      const uint32_t v = s.px[static_cast<std::size_t>(y * s.w + x)];
+      row[static_cast<std::size_t>(x * 3)] = static_cast<unsigned char>(v >> 16);
+      row[static_cast<std::size_t>(x * 3 + 1)] = static_cast<unsigned char>(v >> 8);
+      row[static_cast<std::size_t>(x * 3 + 2)] = static_cast<unsigned char>(v);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
+// How far the window is from showing `picture` inside `border`: the count of picture pixels
+// (those whose neighbours all share their colour, so no blending reaches them) that the window
+// does not show in their exact colour, plus the window's corner when it is not the border.
+int mismatches(const Shot& shot, const Picture& picture, uint32_t border) {
+  if (shot.w <= 0 || picture.width_px <= 0) return 1 << 30;
+  const PictureFit fit = fitPicture(picture.width_px, picture.height_px, shot.w, shot.h);
+  int bad = shot.px[0] == border ? 0 : 1;
+  const int pw = picture.width_px, ph = picture.height_px;
+  auto at = [&](int x, int y) { return picture.pixels[static_cast<std::size_t>(y * pw + x)]; };
+  for (int y = 1; y + 1 < ph; ++y) {
+    for (int x = 1; x + 1 < pw; ++x) {
+      const uint32_t c = at(x, y);
+      bool uniform = true;
+      for (int dy = -1; dy <= 1 && uniform; ++dy)
+        for (int dx = -1; dx <= 1 && uniform; ++dx) uniform = at(x + dx, y + dy) == c;
+      if (!uniform) continue;
+      const int wx = fit.x + static_cast<int>((static_cast<long>(2 * x + 1) * fit.w) / (2L * pw));
+      const int wy = fit.y + static_cast<int>((static_cast<long>(2 * y + 1) * fit.h) / (2L * ph));
+      if (shot.px[static_cast<std::size_t>(wy) * static_cast<std::size_t>(shot.w) + static_cast<std::size_t>(wx)] != c)
+        ++bad;
+    }
+  }
+  return bad;
+}
+
+// Waits until the window shows one of `pictures` (a blinking screen has two), keeps the last
+// screenshot as `name`.png, and returns the fewest mismatches seen.
+int waitForPicture(const Xvfb& x, Program& program, const std::vector<Picture>& pictures, const std::string& name,
+                   uint32_t border = 0) {
+  int best = 1 << 30;
+  Shot last;
+  waitUntil([&] {
+    const auto shot = screenshot(x, program.window());
+    if (!shot) return false;
+    last = *shot;
+    for (const Picture& p : pictures) best = std::min(best, mismatches(*shot, p, border));
+    return best == 0;
+  });
+  if (last.w > 0) writePng(last, name);
+  return best;
+}
+
+const ConsoleFont& fontOf(int height) {
+  static ConsoleFont fonts[3];
+  const int i = height >= 16 ? 2 : height >= 14 ? 1 : 0;
+  if (fonts[i].height == 0) {
+    std::string error;
+    EXPECT_TRUE(loadConsoleFont(consoleFontPath(height), height, &fonts[i], &error)) << error;
+  }
+  return fonts[i];
+}
+
+// The text screen as the window host draws it, in both blink phases.
+std::vector<Picture> textPictures() {
+  const TextView view = captureTextView();
+  std::vector<Picture> out(2);
+  composeText(view, fontOf(view.char_height), true, true, &out[0]);
+  composeText(view, fontOf(view.char_height), false, false, &out[1]);
+  return out;
+}
+
+// The skip message when the display tools are missing; empty when they are all there.
+std::string missingTools() {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+    if (!haveTool(tool))
+      return std::string(tool) + " is missing: the window host's display tests need Xvfb, xdotool and xwd "
+                                 "(scripts/deps.sh installs them)";
+  }
+  return "";
+}
+
+#define SKIP_WITHOUT_DISPLAY_TOOLS()                            \
+  do {                                                          \
+    const std::string missing = missingTools();                 \
+    if (!missing.empty()) GTEST_SKIP() << missing;              \
+  } while (false)
+
+}  // namespace
+
+// The probe on the window host: key presses and typed text arrive as the PC's key words, Ctrl-Break
+// as the break; a frame drawn through the graphics library shows pixel for pixel, and again after
+// the window is resized.
+TEST(WindowE2E, ProbeKeysAndGraphics) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program probe(x, KURVANA_WINDOW_PROBE_BIN);
+  ASSERT_FALSE(probe.window().empty()) << probe.output();
+
+  probe.keys("F1 alt+x ctrl+a Left shift+Tab KP_Home F11 Return ctrl+Pause");
+  probe.type("aæøå");
+  const std::string expected =
+      "3B00 0\n2D00 0\n1E01 0\n4B00 0\n0F00 0\n4700 0\n8500 0\n1C0D 0\n0000 1\n1E61 0\n0091 0\n009B 0\n0086 0\n";
+  EXPECT_TRUE(waitUntil([&] { return probe.output() == expected; })) << probe.output();
+
+  machineReset(MachineConfig{});
+  ASSERT_TRUE(drawProbeFrame());
+  Picture frame;
+  composeGraphics(graphicsScreen(), &frame);
+  probe.keys("g");
+  EXPECT_EQ(waitForPicture(x, probe, {frame}, "probe-graphics"), 0);
+  // Wider than 4:3 and wholly on the screen (xwd sees only what is on it).
+  x.x("xdotool windowmove --sync " + probe.window() + " 0 0");
+  x.x("xdotool windowsize --sync " + probe.window() + " 1500 1000");
+  EXPECT_EQ(waitForPicture(x, probe, {frame}, "probe-graphics-resized"), 0);
+  probe.keys("Escape q");
+  EXPECT_EQ(probe.exitCode(), 0) << probe.output();
+}
+
+#ifdef KURVANA_BIN
+
+namespace {
+
+constexpr uint16_t kEsc = 0x011B;
+
+// The program's screens on the headless host at the given key waits, for the same keys.
+std::vector<std::vector<Picture>> headlessScreens(std::initializer_list<uint16_t> keys, std::vector<int> waits) {
+  std::vector<std::vector<Picture>> screens(waits.size());
+  machineReset(MachineConfig{});
+  HeadlessHost host;
+  host.addKeys(keys);
+  host.setKeyWaitCheck([&] {
+    for (std::size_t i = 0; i < waits.size(); ++i)
+      if (host.keyWaits() == waits[i]) screens[i] = textPictures();
+  });
+  host.setOutOfKeysHandler([] { FAIL() << "the key script ended early:\n" << screenDump(); });
+  kurvanaMain();
+  return screens;
+}
+
+}  // namespace
+
+// The program in the window: the about window at start, the menu, help over it and back, each
+// the headless host's screen pixel for pixel; the window's close at the menu ends the program as
+// its leave entry does.
+TEST(WindowE2E, ProgramMenuHelpAndClose) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  const auto screens = headlessScreens({charKey(' '), functionKey(1), kEsc, charKey('A')}, {1, 2, 3});
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  EXPECT_EQ(program.title(), kWindowTitle);
+  EXPECT_EQ(waitForPicture(x, program, screens[0], "program-about"), 0);
+  program.keys("space");
+  EXPECT_EQ(waitForPicture(x, program, screens[1], "program-menu"), 0);
+  program.keys("F1");
+  EXPECT_EQ(waitForPicture(x, program, screens[2], "program-help"), 0);
+  program.keys("Escape");
+  EXPECT_EQ(waitForPicture(x, program, screens[1], "program-menu-again"), 0);
+  x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+  EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
+// A close while help is open is held: help stays, the title says so, and the program ends as soon
+// as help is closed and the menu is back, without another key.
+TEST(WindowE2E, CloseHeldUntilTheMenu) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  const auto screens = headlessScreens({charKey(' '), functionKey(1), kEsc, charKey('A')}, {3});
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  program.keys("space F1");
+  EXPECT_EQ(waitForPicture(x, program, screens[0], "held-help"), 0);
+  x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+  EXPECT_TRUE(waitUntil([&] { return program.title() == kWindowTitleClosing; })) << program.title();
+  EXPECT_EQ(program.exitCode(500), -1) << "ended while help was open";
+  EXPECT_EQ(waitForPicture(x, program, screens[0], "held-help-after-close"), 0);
+  program.keys("Escape");
+  EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
+// Without a host option and without a terminal on standard input, a display means the window;
+// with neither, the program says what it needs and ends with 2.
+TEST(WindowE2E, HostChoiceWithoutOptions) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  {
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Program program(x, KURVANA_BIN, "");
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    program.keys("space");
+    x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+    EXPECT_EQ(program.exitCode(), 0) << program.output();
+  }
+  const RunResult r =
+      run(std::string("{ env -u DISPLAY -u WAYLAND_DISPLAY ") + quote(KURVANA_BIN) + " < /dev/null 2>&1; }");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "kurvana: needs a terminal: standard input and output must both be a terminal\n");
+}
+
+#else
+
+TEST(WindowE2E, ProgramMenuHelpAndClose) { GTEST_SKIP() << "the kurvana program is not built yet"; }
+
+#endif
