@@ -16,6 +16,7 @@ flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -Isrc
 sources_for() {
   case "$1" in
     compile_eval) echo src/expr/*.cpp ;;
+    fnk_files) echo src/functions/*.cpp src/platform/dos_files.cpp src/platform/file_system.cpp src/platform/cp865.cpp ;;
     *) echo "no sources listed for fuzz target $1" >&2; return 1 ;;
   esac
 }
@@ -24,6 +25,11 @@ sources_for() {
 seed_corpus() {
   local corpus="$1"
   local i=0
+  if [ "$2" = fnk_files ]; then
+    # A function file and an option file of the built-in set-up, and both cut short.
+    seed_files "$corpus"
+    return
+  fi
   while IFS= read -r line; do
     printf '%b' "$line" > "$corpus/seed$i"
     i=$((i + 1))
@@ -38,6 +44,33 @@ SQRT(ABS(x))/x^-2
 SEEDS
 }
 
+# Function-file and option-file seeds: signature, records of the built-in set-up with a text.
+seed_files() {
+  local corpus="$1"
+  local record
+  # text "SIN(x)" padded to 51 bytes, -10 10 1 -7.75 7.75 1, flags 1 1 1, decimals 1, 320, colour 14, inverse 0
+  record="SIN(x)$(printf '\\0%.0s' $(seq 45))"
+  record+='\x00\x00\x00\x00\x00\x00\x24\xc0\x00\x00\x00\x00\x00\x00\x24\x40'
+  record+='\x00\x00\x00\x00\x00\x00\xf0\x3f\x00\x00\x00\x00\x00\x00\x1f\xc0'
+  record+='\x00\x00\x00\x00\x00\x00\x1f\x40\x00\x00\x00\x00\x00\x00\xf0\x3f'
+  record+='\x01\x00\x01\x00\x01\x00\x01\x00\x40\x01\x0e\x00\x00\x00'
+  record+="$(printf '\\0%.0s' $(seq 20))"
+  {
+    printf 'KURVANA, funksjonsfil\x1a'
+    for _ in $(seq 26); do printf '%b' "$record"; done
+    printf '\x01%.0s' $(seq 26)
+    printf '\x05\x00'
+  } > "$corpus/function_file"
+  head -c 3507 "$corpus/function_file" > "$corpus/function_file_short"
+  {
+    printf 'KURVANA, opsjonsfil\x1a\x09\x00\x02\x00'
+    printf '%b' "$record" | tail -c +52 | head -c 48
+    printf '\x01\x00\x01\x00\x01\x00\x01\x00\x40\x01\x0e\x00\x05\x00\x00\x00\x01\x00\x0f\x00\x04\x00\x00\x00'
+    printf '\0%.0s' $(seq 20)
+  } > "$corpus/option_file"
+  head -c 115 "$corpus/option_file" > "$corpus/option_file_short"
+}
+
 status=0
 for src in fuzz/*_fuzz.cpp; do
   name="$(basename "$src" _fuzz.cpp)"
@@ -47,7 +80,7 @@ for src in fuzz/*_fuzz.cpp; do
   mkdir -p "$corpus" "$artifacts"
   # shellcheck disable=SC2046
   "$cxx" "${flags[@]}" "$src" $(sources_for "$name") -o "$bin"
-  [ -n "$(ls -A "$corpus")" ] || seed_corpus "$corpus"
+  [ -n "$(ls -A "$corpus")" ] || seed_corpus "$corpus" "$name"
   dict=()
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
   echo "fuzz: $name for ${seconds}s"

@@ -33,8 +33,9 @@ void resetAllFunctions() {
   for (int i = 0; i < kFunctionCount; ++i) resetFunction(i);
 }
 
-void applyBuiltInSetup() {
-  StandardSetup& s = standardSetup;
+void applyBuiltInSetup() { applyBuiltInSetupTo(standardSetup); }
+
+void applyBuiltInSetupTo(StandardSetup& s) {
   s.xFrom = -10.0;
   s.xTo = 10.0;
   s.xStep = 1.0;

@@ -80,6 +80,7 @@ void resetAllFunctions();  // resetFunction for a to z in order
 
 // Every StandardSetup field except graphDriver, graphMode and reserved gets its built-in default.
 void applyBuiltInSetup();
+void applyBuiltInSetupTo(StandardSetup& setup);  // the same on another record
 
 // The file images: little-endian, no padding. Every byte of an image survives a round trip.
 void functionDefToBytes(const FunctionDef& def, std::span<uint8_t, kFunctionDefImageSize> image);

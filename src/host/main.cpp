@@ -33,6 +33,10 @@ constexpr const char* kUsage =
     "                     raw print queue\n"
     "  --help             shows this text\n"
     "\n"
+    "Ended from outside (the terminal closes, SIGHUP, or SIGTERM) while functions are\n"
+    "unsaved, it first saves them in a new function file in the current directory,\n"
+    "REDNING.FNK (or REDNING1.FNK, ... when that exists), and names it on standard error.\n"
+    "\n"
     "Exit status: the program's (0 after a normal end, 255 when it refuses the adapter),\n"
     "2 for a bad option or when standard input and output are not a terminal.\n";
 

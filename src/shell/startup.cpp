@@ -6,10 +6,12 @@
 #include "dialogs/messages.h"
 #include "dialogs/selection_dialogs.h"
 #include "functions/function_table.h"
-#include "shell/option_file.h"
+#include "functions/option_file.h"
+#include "functions/rescue_file.h"
 #include "graph/graphics_mode.h"
 #include "platform/cp865.h"
 #include "platform/dos.h"
+#include "platform/end_request.h"
 #include "platform/graphics/graphics.h"
 #include "shell/kurvana_main.h"
 #include "shell/main_menu.h"
@@ -68,12 +70,19 @@ int kurvanaMain() {
   if (workingTextMode != startTextMode) conSetMode(workingTextMode);
   cursorHide();
 
-  readOptionFile();
+  if (!readOptionFile()) {
+    detectgraph(&standardSetup.graphDriver, &standardSetup.graphMode);
+    checkGraphicsResult();
+    applyBuiltInSetup();
+  }
   standardSetup.graphDriver = static_cast<int16_t>(driver);
   standardSetup.graphMode = static_cast<int16_t>(mode);
   registerHotKeys();
   setHotKeyBinder(registerHotKeys);  // the graph screen binds them again on its way back
   resetAllFunctions();
+  // From here on a set with unsaved changes is saved in a new file if the program is ended from
+  // outside (the terminal closes, SIGTERM).
+  setEndRequestHandler(rescueOnEndRequest);
 
   runMainMenu();
 

@@ -406,6 +406,48 @@ TEST(TerminalE2E, PrinterPortWritesTheFile) {
       << readFile(s.dir() / "KURVANA.PRN");
 }
 
+// With a last save registered, SIGHUP and SIGTERM (even twice) run it once, outside the signal
+// handler, and then end by the signal with the terminal given back and the file named on stderr.
+TEST(TerminalE2E, EndFromOutsideRunsTheLastSave) {
+  REQUIRE_TMUX();
+  for (const int sig : {SIGHUP, SIGTERM}) {
+    Session s(kProbe, "");
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.waitFor("COUNT=0"));
+    s.text("r");
+    ASSERT_TRUE(s.waitFor("COUNT=1"));
+    const pid_t pid = s.programPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, sig);
+    kill(pid, sig);
+    EXPECT_EQ(s.exitCode(), 128 + sig) << sig;
+    EXPECT_TRUE(s.modesRestored()) << sig;
+    EXPECT_EQ(readFile(s.dir() / "LAST.FNK"), "saved") << sig;
+    EXPECT_TRUE(s.waitFor("probe: last save in LAST.FNK")) << s.screen();
+  }
+}
+
+// The program ended from outside with nothing unsaved writes no file and ends by the signal with
+// the terminal given back.
+TEST(ProgramE2E, EndedFromOutsideWithoutChanges) {
+  REQUIRE_TMUX();
+#ifndef KURVANA_BIN
+  GTEST_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
+#else
+  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  Session s(KURVANA_BIN, "");
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.waitFor("KURVANA v2.11")) << s.screen();
+  const pid_t pid = s.programPid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGHUP);
+  EXPECT_EQ(s.exitCode(), 128 + SIGHUP);
+  EXPECT_TRUE(s.modesRestored());
+  for (const auto& e : fs::directory_iterator(s.dir()))
+    EXPECT_NE(e.path().extension(), ".FNK") << e.path();
+#endif
+}
+
 // The program itself: about window at start, the menu after a key, help over the menu, Esc
 // closes it, and AVSLUTTE ends with exit code 0 and the terminal given back.
 TEST(ProgramE2E, AboutMenuHelpAndLeave) {

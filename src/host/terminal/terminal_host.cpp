@@ -18,6 +18,7 @@
 #include <string>
 
 #include "host/terminal/screen_render.h"
+#include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
 
@@ -42,6 +43,7 @@ struct TerminalState {
   int wake[2] = {-1, -1};             // self-pipe: signal handlers wake the poll() with it
   bool cursor_shapes = false;         // the terminal takes cursor shape sequences
   bool handlers = false;
+  volatile sig_atomic_t end_signal = 0;  // SIGHUP or SIGTERM waiting for the program's last save
 };
 
 TerminalState g_term;
@@ -93,6 +95,36 @@ void onFatalSignal(int sig) {
   signal(sig, SIG_DFL);
   raise(sig);  // blocked while this handler runs; delivered as soon as it returns
   errno = saved_errno;
+}
+
+// SIGHUP and SIGTERM while the program has a last save to make (platform/end_request.h): only
+// recorded here; the host's wait runs the save and then ends of the same signal. Should the
+// program not reach a wait in time, the alarm ends it as before.
+constexpr unsigned kEndRequestGraceSeconds = 10;
+
+void onEndSignal(int sig) {
+  if (g_term.end_signal != 0) return;  // a second hang-up on the way out changes nothing
+  if (!endRequestHandlerSet()) {
+    onFatalSignal(sig);
+    return;
+  }
+  const int saved_errno = errno;
+  g_term.end_signal = sig;
+  alarm(kEndRequestGraceSeconds);
+  wakeUp();
+  errno = saved_errno;
+}
+
+// Outside any signal handler: the program's last save, then the terminal back, the note on
+// standard error, and the end by the recorded signal.
+[[noreturn]] void endOnRequest() {
+  const std::string note = runEndRequestHandler();
+  leaveModes();
+  if (!note.empty()) writeRaw(STDERR_FILENO, (note + "\n").data(), note.size() + 1);
+  const int sig = g_term.end_signal != 0 ? static_cast<int>(g_term.end_signal) : SIGHUP;
+  signal(sig, SIG_DFL);
+  raise(sig);
+  std::_Exit(128 + sig);
 }
 
 void onResize(int) {
@@ -200,7 +232,7 @@ bool TerminalHost::start(int in_fd, int out_fd) {
   g_term.raw.c_cc[VMIN] = 1;
   g_term.raw.c_cc[VTIME] = 0;
 
-  for (const int sig : kEndSignals) installHandler(sig, onFatalSignal);
+  for (const int sig : kEndSignals) installHandler(sig, sig == SIGHUP || sig == SIGTERM ? onEndSignal : onFatalSignal);
   installSignalStack();
   for (const int sig : kCrashSignals) installHandler(sig, onFatalSignal, true);
   installHandler(SIGWINCH, onResize);
@@ -282,9 +314,16 @@ void TerminalHost::waitForInput(int timeout_ms) {
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal has gone away (end of input or a read error): end as on a hang-up
       // rather than spin on a dead descriptor.
-      onFatalSignal(SIGHUP);
-      std::_Exit(128 + SIGHUP);
+      if (g_term.end_signal == 0 && !endRequestHandlerSet()) {
+        onFatalSignal(SIGHUP);
+        std::_Exit(128 + SIGHUP);
+      }
+      if (g_term.end_signal == 0) g_term.end_signal = SIGHUP;  // the last save runs below
     }
+  }
+  if (g_term.end_signal != 0) {
+    printer_.flush();
+    endOnRequest();
   }
   decoder_.expire(nowMs(), keys_);
   pushKeys();

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/cp865.h"
 #include "platform/dos.h"
+#include "platform/dos_files.h"
+#include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
 #include "platform/video_bios.h"
@@ -81,6 +84,16 @@ long deepen(long depth) {
   return deepen(depth + 1) + frame[0];
 }
 
+// The last save a program makes when it is ended from outside: a small file, and the line that
+// names it on standard error.
+std::string lastSave() {
+  const int16_t handle = dosCreate("LAST.FNK");
+  if (handle < 0) return "probe: last save failed";
+  dosWrite(handle, "saved", 5);
+  dosClose(handle);
+  return "probe: last save in LAST.FNK";
+}
+
 }  // namespace
 
 int kurvanaMain() {
@@ -106,6 +119,7 @@ int kurvanaMain() {
         for (const char* c = "HELLO\r\n"; *c != 0; ++c) biosPrinterWrite(static_cast<uint8_t>(*c));
         break;
       case 'd': delayMs(300); break;
+      case 'r': setEndRequestHandler(lastSave); break;
       case 'c': {
         const uint16_t shape = biosWord(kBiosCursorShape);
         biosSetCursorShape(static_cast<uint8_t>((shape >> 8) ^ 0x20), static_cast<uint8_t>(shape & 0xFF));

@@ -1,0 +1,24 @@
+// The program's last word when it is ended from outside (the terminal closes, SIGTERM): the
+// program registers a handler, and the host, which only records the signal in its signal handler,
+// calls it later from its idle or delay path, where the program is waiting and its state is whole.
+// So no host includes program code, and nothing of the program runs inside a signal handler.
+#pragma once
+
+#include <string>
+
+// Saves what must not be lost and returns one line for standard error (UTF-8, no line feed), or
+// an empty text when there was nothing to save.
+using EndRequestHandler = std::string (*)();
+
+// Program side: installs the handler; nullptr removes it.
+void setEndRequestHandler(EndRequestHandler handler);
+
+// Host side. Async-signal-safe: whether a handler is installed, so that a signal handler can
+// decide between recording the request and ending at once.
+bool endRequestHandlerSet();
+// Runs the handler, at most once per run (a second call returns an empty text); never from a
+// signal handler.
+std::string runEndRequestHandler();
+
+// For tests: no handler, not yet run.
+void endRequestReset();
