@@ -44,7 +44,9 @@ GraphicsScreen renderPage(const PrinterPaper& paper, int page, int dpi) {
   screen.pixels.assign(static_cast<size_t>(screen.width_px) * static_cast<size_t>(screen.height_px), kPaperIndex);
   screen.rgb[kPaperIndex] = kPaperRgb;
   screen.rgb[kInkIndex] = kInkRgb;
-  const double radius = kDotDiameterInches * dpi / 2;
+  // Below about 90 dpi a dot is smaller than a pixel; it still blackens the pixel it falls in,
+  // whose centre is never more than 0.71 pixels away.
+  const double radius = std::max(kDotDiameterInches * dpi / 2, 0.71);
   const double radius2 = radius * radius;
   const int reach = static_cast<int>(std::ceil(radius)) + 1;
   for (const BitImage& image : paper.images) {
