@@ -1,6 +1,6 @@
 // The DOS and timer services the program calls, forwarded to the host: the idle call while it
-// waits for a key, the millisecond delay, program exit, and the printer BIOS. File services are
-// added with the file formats that need them.
+// waits for a key, the millisecond delay, program exit, and the printer BIOS. The file services
+// are in dos_files.h.
 #pragma once
 
 #include <cstdint>
