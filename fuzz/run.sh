@@ -9,7 +9,7 @@ seconds="${2:?usage: fuzz/run.sh <build-dir> <seconds>}"
 cxx="${CLANGXX:-clang++}"
 mkdir -p "$dir"
 
-flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -Isrc
+flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -Isrc -I.
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
 # What each target is built from, besides its own file.
@@ -18,6 +18,7 @@ sources_for() {
     compile_eval) echo src/expr/*.cpp ;;
     fnk_files) echo src/functions/*.cpp src/platform/dos_files.cpp src/platform/file_system.cpp src/platform/cp865.cpp ;;
     engine_diff) echo src/expr/*.cpp ;;
+    printer_stream) echo tools/kurvana-prn/printer_stream.cpp tools/kurvana-prn/paper_render.cpp ;;
     *) echo "no sources listed for fuzz target $1" >&2; return 1 ;;
   esac
 }
@@ -26,6 +27,14 @@ sources_for() {
 seed_corpus() {
   local corpus="$1"
   local i=0
+  if [ "$2" = printer_stream ]; then
+    # A two-band dump, a text line with skipped commands, and streams cut inside a command.
+    printf '\r\n\n\x1bA\x08\x1b2       \x1bL\x04\x00\xff\x81\x42\x18\r\n       \x1bK\x02\x00\x0f\xf0\r\n\x1bA\x0c\x1b2\r\n\n' > "$corpus/dump"
+    printf 'KURVANA\x1bW\x01\x0fsmall\x12\x1b3\x1b\x1bB\x08\x10\x00\tx\x1bZ\x01\x00\xaa\x0c' > "$corpus/text"
+    printf '\x1bL\x80\x02\xff' > "$corpus/count_too_large"
+    printf '\x1bK\x05' > "$corpus/count_cut"
+    return
+  fi
   if [ "$2" = fnk_files ]; then
     # A function file and an option file of the built-in set-up, and both cut short.
     seed_files "$corpus"

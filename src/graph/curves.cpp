@@ -12,23 +12,41 @@
 namespace {
 
 std::vector<double> g_points;  // reused from curve to curve
+CurveSampleObserver g_observer = nullptr;
+void* g_observer_context = nullptr;
 
 // One point of a curve or inverse at pixel (px, py), computed with `fault`; `px` or `py` may
 // already have clamped. A clamped point is moved to but never joined to the next.
-void placePoint(int px, int py, bool fault, bool raiseNotice) {
+PointPlacement placePoint(int px, int py, bool fault, bool raiseNotice) {
   GraphState& g = graphState;
+  PointPlacement placed = PointPlacement::Skipped;
   if (!fault && g.penDown) {
     lineto(px, py);
+    placed = PointPlacement::Joined;
   } else if (!fault) {
     moveto(px, py);
     g.penDown = 1;
+    placed = PointPlacement::Drawn;
   } else {
     g.penDown = 0;
   }
   if (g.outOfWindow) {
     g.penDown = 0;
     if (raiseNotice) g.leftWindowNotice = 1;
+    if (!fault) placed = PointPlacement::Clamped;
   }
+  return placed;
+}
+
+void report(int function, bool inverse, double at, const SampleValue& result, PointPlacement placed) {
+  if (g_observer == nullptr) return;
+  CurveSample s;
+  s.function = function;
+  s.inverse = inverse;
+  s.at = at;
+  s.result = result;
+  s.placement = placed;
+  g_observer(s, g_observer_context);
 }
 
 }  // namespace
@@ -45,7 +63,7 @@ void drawCurve(int function) {
     if (g.outOfWindow) g.penDown = 0;
     // mapX is called only when the point is drawn, as its clamp belongs to that drawing.
     const int px = y.mathFault ? 0 : mapX(x);
-    placePoint(px, py, y.mathFault, true);
+    report(function, false, x, y, placePoint(px, py, y.mathFault, true));
   }
 }
 
@@ -60,8 +78,16 @@ void drawInverse(int function) {
     const int px = mapX(r.value);
     if (g.outOfWindow) g.penDown = 0;
     const int py = r.mathFault ? 0 : mapY(t);
-    placePoint(px, py, r.mathFault, false);
+    report(function, true, t, r, placePoint(px, py, r.mathFault, false));
   }
 }
 
-void resetCurveBuffers() { std::vector<double>().swap(g_points); }
+void setCurveSampleObserver(CurveSampleObserver observer, void* context) {
+  g_observer = observer;
+  g_observer_context = context;
+}
+
+void resetCurveBuffers() {
+  std::vector<double>().swap(g_points);
+  setCurveSampleObserver(nullptr, nullptr);
+}

@@ -2,11 +2,34 @@
 // window, in the current colour, inside the plot area's viewport.
 #pragma once
 
+#include <cstdint>
+
+#include "graph/sample.h"
+
 // Function `function` (0 to 25) as y over the window's X samples; a point outside the Y window
 // lifts the pen and raises leftWindowNotice.
 void drawCurve(int function);
 // The function as x over the window's Y samples; gaps where it leaves the window, no notice.
 void drawInverse(int function);
 
-// Releases the sample buffers. For tests.
+// What became of one computed point: Drawn, the pen was put down there (a new piece starts);
+// Joined, a line was drawn to it from the previous point; Clamped, it lay outside the window, was
+// placed at the edge and lifted the pen; Skipped, a math error, nothing drawn.
+enum class PointPlacement : uint8_t { Drawn, Joined, Clamped, Skipped };
+
+// One computed point of a curve (at = x) or an inverse (at = t, a Y-window sample).
+struct CurveSample {
+  int function = 0;  // 0 to 25
+  bool inverse = false;
+  double at = 0;
+  SampleValue result;
+  PointPlacement placement = PointPlacement::Drawn;
+};
+
+// Called for every computed point of every curve and inverse, in drawing order, after the point is
+// placed; for the batch tools' table of values. Null (the default) calls nothing.
+using CurveSampleObserver = void (*)(const CurveSample& sample, void* context);
+void setCurveSampleObserver(CurveSampleObserver observer, void* context);
+
+// Releases the sample buffers and removes the observer. For tests.
 void resetCurveBuffers();

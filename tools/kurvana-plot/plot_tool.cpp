@@ -1,0 +1,409 @@
+// kurvana-plot: loading the set with the program's readers, the graph screen run on the headless
+// host, the picture's scaling, the table and the command line.
+#include "tools/kurvana-plot/plot_tool.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+#include "expr/expr.h"
+#include "functions/function_file.h"
+#include "functions/function_table.h"
+#include "functions/option_file.h"
+#include "functions/record_repair.h"
+#include "graph/graph_screen.h"
+#include "graph/graphics_mode.h"
+#include "graph/plot.h"
+#include "host/headless/headless_host.h"
+#include "platform/cp865.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/png_io.h"
+#include "platform/keyboard_bios.h"
+#include "tui/console.h"
+#include "tui/text_mode.h"
+
+namespace {
+
+constexpr uint16_t kEscKeyWord = 0x011B;  // scan code 01h, character 1Bh
+constexpr int kMaxScale = 16;
+
+const char* const kUsage =
+    "Usage: kurvana-plot [SET.FNK | -] [--setup KURVANA.CNF] [--adapter NAME] [-o OUT.png]\n"
+    "                    [--scale N] [--monitor] [--no-cursor] [--table [--format csv|tsv]]\n"
+    "\n"
+    "Draws the graph screen of a KURVANA function file exactly as the program shows it after\n"
+    "\"GRAF\" (legend, bottom lines, axes, marks, numbers, curves, inverses, notice and the\n"
+    "coordinate cursor at its start with the X/Y readout), in the adapter's graphics mode and\n"
+    "colours, and writes it as an indexed PNG. Without SET.FNK, or with -, the function file is\n"
+    "read from standard input.\n"
+    "\n"
+    "  --setup FILE     the option file (KURVANA.CNF) whose standard set-up and graph colours to\n"
+    "                   use; without it, the built-in set-up (the current directory's\n"
+    "                   KURVANA.CNF is not read)\n"
+    "  --adapter NAME   vga (default), ega, ega64, egamono, mcga, cga, herc\n"
+    "  -o FILE          the PNG to write; by default the function file's name with .png\n"
+    "                   for its extension, in the current directory\n"
+    "  --scale N        each screen pixel as N x N PNG pixels (1 to 16; 1 by default)\n"
+    "  --monitor        the 4:3 shape of the monitor: rows repeated so that 640x350 (EGA),\n"
+    "                   640x200 (CGA) and 720x348 (Hercules) look as on the screen; without it\n"
+    "                   one PNG pixel per screen pixel\n"
+    "  --no-cursor      the picture before the coordinate cursor starts\n"
+    "  --table          print every computed point of the curves and inverses, in the order\n"
+    "                   the graph screen computes them, on standard output: letter, graph\n"
+    "                   (curve or inverse), x_or_t, value (%.17g), math_error (0 or 1), point\n"
+    "                   (drawn: a new piece starts there; joined: a line to it from the point\n"
+    "                   before; clamped: outside the window, placed at its edge, pen lifted;\n"
+    "                   skipped: a math error). No PNG is written unless -o is given.\n"
+    "  --format F       csv (default) or tsv for --table\n"
+    "  --help           shows this text\n"
+    "\n"
+    "A missing file, one shorter than its format (3508 bytes for a function file, 116 for an\n"
+    "option file), one without its signature, or one holding values no dialog can produce or a\n"
+    "text that does not compile is refused with a message and exit status 1. The program itself\n"
+    "loads such a file silently as an empty or mended set, which is right for a dialog where the\n"
+    "user sees the result; a batch tool would only hide the fault in a picture.\n"
+    "\n"
+    "Exit status: 0 done, 1 a file that cannot be read or is refused, or a PNG that cannot be\n"
+    "written, 2 a bad option.\n";
+
+// Up to `limit` bytes of a stream; false with the reason when it cannot be read.
+bool readStream(std::FILE* file, size_t limit, Bytes* bytes, std::string* why) {
+  bytes->assign(limit, 0);
+  const size_t got = std::fread(bytes->data(), 1, limit, file);
+  bytes->resize(got);
+  if (got < limit && std::ferror(file)) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool readFile(const std::string& path, size_t limit, Bytes* bytes, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *error = path + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  std::string why;
+  const bool ok = readStream(file, limit, bytes, &why);
+  std::fclose(file);
+  if (!ok) *error = path + ": cannot read: " + why;
+  return ok;
+}
+
+char letterOf(int function) { return static_cast<char>('a' + function); }
+
+std::string checkSetup(const Bytes& file, const std::string& name) {
+  if (file.size() < kOptionFileSize)
+    return name + ": " + std::to_string(file.size()) + " bytes; an option file has " + std::to_string(kOptionFileSize);
+  if (std::memcmp(file.data(), kOptionFileSignature, kOptionFileSignatureSize) != 0)
+    return name + ": not an option file (its first 20 bytes are not the signature)";
+  StandardSetup probe;
+  standardSetupFromBytes(std::span<const uint8_t, kStandardSetupImageSize>(file.data() + kOptionFileSignatureSize,
+                                                                           kStandardSetupImageSize),
+                         probe);
+  const int repaired = repairStandardSetup(probe);
+  if (repaired > 0)
+    return name + ": damaged: " + std::to_string(repaired) + " field(s) of the set-up hold values no dialog can produce";
+  return "";
+}
+
+std::string checkFunctions(const Bytes& file, const std::string& name) {
+  if (file.size() < kFunctionFileSize)
+    return name + ": " + std::to_string(file.size()) + " bytes; a function file has " +
+           std::to_string(kFunctionFileSize);
+  if (std::memcmp(file.data(), kFunctionFileSignature, kFunctionFileSignatureSize) != 0)
+    return name + ": not a function file (its first 22 bytes are not the signature)";
+  for (int i = 0; i < kFunctionCount; ++i) {
+    FunctionDef probe;
+    functionDefFromBytes(std::span<const uint8_t, kFunctionDefImageSize>(
+                             file.data() + kFunctionFileRecords + i * kFunctionDefImageSize, kFunctionDefImageSize),
+                         probe);
+    const int repaired = repairFunctionDef(probe, standardSetup);
+    if (repaired > 0)
+      return name + ": damaged: " + std::to_string(repaired) + " field(s) of " + letterOf(i) +
+             "(x) hold values no dialog can produce";
+  }
+  const int main = static_cast<int16_t>(file[kFunctionFileMain] | (file[kFunctionFileMain + 1] << 8));
+  if (main < 0 || main >= kFunctionCount)
+    return name + ": damaged: the main function's index " + std::to_string(main) + " is not 0 to 25";
+  return "";
+}
+
+void recordSample(const CurveSample& sample, void* context) {
+  static_cast<std::vector<CurveSample>*>(context)->push_back(sample);
+}
+
+const char* placementName(PointPlacement p) {
+  switch (p) {
+    case PointPlacement::Drawn: return "drawn";
+    case PointPlacement::Joined: return "joined";
+    case PointPlacement::Clamped: return "clamped";
+    case PointPlacement::Skipped: return "skipped";
+  }
+  return "?";
+}
+
+std::string number(double v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// Supported by the graph screen: the adapters the program starts on.
+bool adapterDrawable(Adapter adapter) {
+  switch (adapter) {
+    case Adapter::Vga: case Adapter::Ega: case Adapter::Ega64: case Adapter::EgaMono:
+    case Adapter::Mcga: case Adapter::Cga: case Adapter::Hercules:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string baseNamePng(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name + ".png";
+}
+
+}  // namespace
+
+std::string loadPlotSet(const PlotInput& input) {
+  const AdapterProfile& profile = adapterProfile(input.adapter);
+  machineReset(MachineConfig{input.adapter, static_cast<uint16_t>(profile.mono_text ? 7 : 3)});
+  conInitialise();
+  resetGraphModule();
+  resetTextModeState();
+  workingTextMode = profile.mono_text ? 7 : 3;
+  for (int i = 0; i < kFunctionCount; ++i) freeCompiledExpr(i);
+  functionTable = FunctionTable{};
+  standardSetup = StandardSetup{};
+
+  int16_t driver = 0;
+  int16_t mode = 0;
+  detectgraph(&driver, &mode);
+  if (graphresult() != 0 || driver < 0) return std::string("the adapter ") + profile.name + " has no graphics mode";
+  if (input.setup) {
+    const std::string fault = checkSetup(*input.setup, input.setup_name);
+    if (!fault.empty()) return fault;
+    loadOptionFileImage(std::span<const uint8_t, kOptionFileSize>(input.setup->data(), kOptionFileSize));
+  } else {
+    applyBuiltInSetup();
+  }
+  standardSetup.graphDriver = driver;
+  standardSetup.graphMode = mode;
+  resetAllFunctions();
+
+  const std::string fault = checkFunctions(input.functions, input.functions_name);
+  if (!fault.empty()) return fault;
+  loadFunctionFileImage(std::span<const uint8_t, kFunctionFileSize>(input.functions.data(), kFunctionFileSize));
+  functionTable.modified = 0;
+  // As the load dialog does: every text compiled, a to z; an empty one has no compiled form.
+  for (int i = 0; i < kFunctionCount; ++i) {
+    const char* text = functionTable.functions[i].text;
+    const CompileStatus status = compileFunction(i, text, kVariableX);
+    if (text[0] != '\0' && status != CompileOk)
+      return input.functions_name + ": damaged: " + letterOf(i) + "(x)=" + cp865::toUtf8(text) +
+             " does not compile: " + cp865::toUtf8(compileStatusMessage(status));
+  }
+  return "";
+}
+
+GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample>* samples) {
+  if (samples != nullptr) samples->clear();
+  setCurveSampleObserver(samples != nullptr ? recordSample : nullptr, samples);
+  GraphicsScreen picture;
+  if (!cursor) {
+    enterGraphicsMode();
+    checkGraphicsResult();
+    drawGraphPicture();
+    picture = graphicsScreen();
+    leaveGraphicsMode();
+  } else {
+    // "GRAF" itself: the first key wait on the graph screen is the cursor's first blink (or, with
+    // no curve to follow, its key read); the picture is taken there and Esc leaves.
+    bool taken = false;
+    host.setKeyWaitCheck([&] {
+      if (taken || !graphicsScreen().active) return;
+      picture = graphicsScreen();
+      taken = true;
+    });
+    host.setOutOfKeysHandler([] { pushKeyWord(kEscKeyWord); });
+    showGraphScreen();
+    host.setKeyWaitCheck({});
+    host.setOutOfKeysHandler({});
+  }
+  setCurveSampleObserver(nullptr, nullptr);
+  picture.active = false;
+  return picture;
+}
+
+GraphicsScreen scalePicture(const GraphicsScreen& screen, int scale, bool monitor) {
+  GraphicsScreen out;
+  out.rgb = screen.rgb;
+  if (screen.width_px <= 0 || screen.height_px <= 0 || scale < 1) return out;
+  out.width_px = screen.width_px * scale;
+  out.height_px = monitor ? (out.width_px * 3 + 2) / 4 : screen.height_px * scale;
+  out.pixels.resize(static_cast<size_t>(out.width_px) * static_cast<size_t>(out.height_px));
+  for (int y = 0; y < out.height_px; ++y) {
+    const int from = static_cast<int>(static_cast<long>(y) * screen.height_px / out.height_px);
+    const uint8_t* src = screen.pixels.data() + static_cast<size_t>(from) * static_cast<size_t>(screen.width_px);
+    uint8_t* dst = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width_px);
+    for (int x = 0; x < out.width_px; ++x) dst[x] = src[x / scale];
+  }
+  return out;
+}
+
+std::string sampleTable(const std::vector<CurveSample>& samples, char separator) {
+  const char sep[2] = {separator, '\0'};
+  std::string out = std::string("letter") + sep + "graph" + sep + "x_or_t" + sep + "value" + sep + "math_error" + sep +
+                    "point\n";
+  out.reserve(out.size() + samples.size() * 56);
+  for (const CurveSample& s : samples) {
+    out += letterOf(s.function);
+    out += sep;
+    out += s.inverse ? "inverse" : "curve";
+    out += sep;
+    out += number(s.at);
+    out += sep;
+    out += number(s.result.value);
+    out += sep;
+    out += s.result.mathFault ? '1' : '0';
+    out += sep;
+    out += placementName(s.placement);
+    out += '\n';
+  }
+  return out;
+}
+
+int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::string* out, std::string* err) {
+  std::string set_path;
+  std::string setup_path;
+  std::string png_path;
+  int scale = 1;
+  bool monitor = false;
+  bool cursor = true;
+  bool table = false;
+  char separator = ',';
+  Adapter adapter = Adapter::Vga;
+  bool have_set = false;
+
+  auto bad = [&](const std::string& why) {
+    *err += "kurvana-plot: " + why + " (see --help)\n";
+    return 2;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool has_value = false;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+      has_value = true;
+    }
+    if (arg == "--help" || arg == "-h") {
+      *out += kUsage;
+      return 0;
+    }
+    if (arg == "--monitor" || arg == "--no-cursor" || arg == "--table") {
+      if (has_value) return bad("option " + arg + " takes no value");
+      if (arg == "--monitor") monitor = true;
+      if (arg == "--no-cursor") cursor = false;
+      if (arg == "--table") table = true;
+      continue;
+    }
+    if (arg == "--setup" || arg == "--adapter" || arg == "-o" || arg == "--scale" || arg == "--format") {
+      if (!has_value) {
+        if (i + 1 >= args.size()) return bad("option " + arg + " needs a value");
+        value = args[++i];
+      }
+      if (arg == "--setup") {
+        setup_path = value;
+      } else if (arg == "-o") {
+        png_path = value;
+      } else if (arg == "--adapter") {
+        if (value == "hercules") value = "herc";
+        if (!adapterFromName(value.c_str(), &adapter) || !adapterDrawable(adapter))
+          return bad("adapter '" + value + "' is not one the program draws on (vga, ega, ega64, egamono, mcga, cga, herc)");
+      } else if (arg == "--scale") {
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || n < 1 || n > kMaxScale)
+          return bad("--scale takes a whole number from 1 to " + std::to_string(kMaxScale));
+        scale = static_cast<int>(n);
+      } else {
+        if (value != "csv" && value != "tsv") return bad("--format is csv or tsv");
+        separator = value == "csv" ? ',' : '\t';
+      }
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') return bad("unknown option '" + args[i] + "'");
+    if (have_set) return bad("only one function file, '" + set_path + "' or '" + arg + "'");
+    set_path = arg;
+    have_set = true;
+  }
+  const bool from_stdin = set_path.empty() || set_path == "-";
+  if (!table && png_path.empty()) {
+    if (from_stdin) return bad("a set read from standard input needs -o OUT.png");
+    png_path = baseNamePng(set_path);
+  }
+
+  PlotInput input;
+  input.adapter = adapter;
+  std::string error;
+  if (from_stdin) {
+    input.functions_name = "standard input";
+    if (in == nullptr || ::isatty(::fileno(in))) {
+      *err += "kurvana-plot: no function file named and standard input is a terminal (see --help)\n";
+      return 2;
+    }
+    std::string why;
+    if (!readStream(in, kFunctionFileSize, &input.functions, &why)) {
+      *err += "kurvana-plot: standard input: cannot read: " + why + "\n";
+      return 1;
+    }
+  } else {
+    input.functions_name = set_path;
+    if (!readFile(set_path, kFunctionFileSize, &input.functions, &error)) {
+      *err += "kurvana-plot: " + error + "\n";
+      return 1;
+    }
+  }
+  if (!setup_path.empty()) {
+    input.setup_name = setup_path;
+    input.setup.emplace();
+    if (!readFile(setup_path, kOptionFileSize, &*input.setup, &error)) {
+      *err += "kurvana-plot: " + error + "\n";
+      return 1;
+    }
+  }
+
+  HeadlessHost host;
+  host.setExitHook([](int) {
+    // Only a graphics library error ends the program here; its message is on the text screen.
+    std::fprintf(stderr, "kurvana-plot: the program stopped:\n%s", screenDump().c_str());
+  });
+  error = loadPlotSet(input);
+  if (!error.empty()) {
+    *err += "kurvana-plot: " + error + "\n";
+    return 1;
+  }
+  std::vector<CurveSample> samples;
+  const GraphicsScreen picture = drawPlot(host, cursor, table ? &samples : nullptr);
+  if (table) *out += sampleTable(samples, separator);
+  if (!png_path.empty()) {
+    const GraphicsScreen png = scale == 1 && !monitor ? picture : scalePicture(picture, scale, monitor);
+    if (writeGraphicsPng(png, png_path.c_str()) != 0) {
+      *err += "kurvana-plot: " + png_path + ": cannot write the PNG\n";
+      return 1;
+    }
+  }
+  return 0;
+}
