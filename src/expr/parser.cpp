@@ -252,7 +252,7 @@ CompileStatus compileFunction(int function, const char* text, int parameterVaria
   CompiledExpr form;
   form.first = ps.nodes;
   form.count = static_cast<int16_t>(ps.count);
-  if (status == CompileOk) status = prepareCompiledForm(form);
+  if (status == CompileOk) status = prepareCompiledForm(form, function);
   if (status != CompileOk) {
     if (ps.nodes != nullptr) memory.release(ps.nodes);
     return status;  // the form stays empty
