@@ -111,17 +111,38 @@ double leafPair(const CodeNode* s, double* sp, double top) {
 
 // Two leaves, their operator, and the stack operator that takes the pair's value as its right
 // operand and the previous top as its left one: «(x-1)*(x+2)» as two steps, with no push.
+template <Arith A>
+constexpr bool kFiniteCheck = A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div;
+template <Arith A>
+constexpr bool kKeepsNonFinite = A == Arith::Add || A == Arith::Sub || A == Arith::Mul;  // inf or NaN in, inf or NaN out
+
+// The pair checked on its own, then the stack operator.
+template <Arith Inner, Arith Outer, bool Last>
+[[gnu::noinline]] double continuePair(const CodeNode* s, double* sp, double top, double a, double b) {
+  return finish<kNoTail, Last>(s, sp, arith<Outer>(top, arith<Inner>(a, b)));
+}
+
 template <Arith Inner, Arith Outer, bool Last>
 double pairOperator(const CodeNode* s, double* sp, double top) {
   const double a = *s->left;
   const double b = Inner == Arith::Square || Inner == Arith::Cube ? 0 : *s->right;
-  double inner = 0;
-  if (!quickArith<Inner>(a, b, inner)) [[unlikely]]
-    inner = arith<Inner>(a, b);
-  double r = 0;
-  if (quickArith<Outer>(top, inner, r)) [[likely]]
-    return finish<kNoTail, Last>(s, sp, r);
-  return continueChecked<Outer, kNoTail, Last>(s, sp, top, inner);
+  if constexpr (kFiniteCheck<Inner> && kKeepsNonFinite<Outer>) {
+    // A pair that is not finite leaves the outer result not finite, so one check covers both.
+    double inner = 0;
+    double r = 0;
+    quickArith<Inner>(a, b, inner);
+    if (quickArith<Outer>(top, inner, r)) [[likely]]
+      return finish<kNoTail, Last>(s, sp, r);
+    return continuePair<Inner, Outer, Last>(s, sp, top, a, b);
+  } else {
+    double inner = 0;
+    if (!quickArith<Inner>(a, b, inner)) [[unlikely]]
+      inner = arith<Inner>(a, b);
+    double r = 0;
+    if (quickArith<Outer>(top, inner, r)) [[likely]]
+      return finish<kNoTail, Last>(s, sp, r);
+    return continueChecked<Outer, kNoTail, Last>(s, sp, top, inner);
+  }
 }
 
 template <int B, int Tail, bool Last>
@@ -168,8 +189,19 @@ double callStep(const CodeNode* s, double* sp, double top) {
   return finish<kNoTail, Last>(s, sp, r);
 }
 
-// The entry of a form with calls: the limits of one evaluation are set, then the form runs.
+// Where evaluateFunction starts each function: the first step of its form; for a form with
+// calls a step that sets the limits of one evaluation first; for no form one that fails.
+double noFormStep(const CodeNode* s, double*, double) { return callFault(s->callee); }
+
 CodeNode callEntries[kFunctionLetters] = {};
+const CodeNode noForm = {.run = noFormStep};
+
+constexpr std::array<const CodeNode*, kFunctionLetters> noForms() {
+  std::array<const CodeNode*, kFunctionLetters> all = {};
+  for (const CodeNode*& entry : all) entry = &noForm;
+  return all;
+}
+std::array<const CodeNode*, kFunctionLetters> formEntries = noForms();
 
 double enterWithCalls(const CodeNode* s, double* sp, double) {
   const int function = s->callee;
@@ -293,14 +325,27 @@ int valueStackDepth() { return stackDepth; }
 // the stack is empty and every compiled form fits on it.
 double evaluateFunction(int function) {
   if (static_cast<unsigned>(function) < kFunctionLetters) [[likely]] {
-    const CodeNode* const entry = compiledForms[function].entry;
-    if (entry != nullptr) [[likely]]
-      return entry->run(entry, valueStack, 0);
+    const CodeNode* const entry = formEntries[function];
+    return entry->run(entry, valueStack, 0);
   }
   return callFault(function);
 }
 
-CompileStatus prepareCompiledForm(CompiledExpr& form, int function) {
+void updateFormEntry(int function) {
+  if (!validIndex(function)) return;
+  const CompiledExpr& form = compiledForms[function];
+  if (form.first == nullptr) {
+    formEntries[function] = &noForm;
+  } else if (form.hasCalls) {
+    callEntries[function].run = enterWithCalls;
+    callEntries[function].callee = static_cast<int16_t>(function);
+    formEntries[function] = &callEntries[function];
+  } else {
+    formEntries[function] = form.first;
+  }
+}
+
+CompileStatus prepareCompiledForm(CompiledExpr& form) {
   CodeNode* const nodes = form.first;
   const int count = form.count;
   int depth = 0;
@@ -405,13 +450,6 @@ CompileStatus prepareCompiledForm(CompiledExpr& form, int function) {
     nodes[k].right = right;
     nodes[k].callee = callee;
     i = end;
-  }
-  if (form.hasCalls) {
-    callEntries[function].run = enterWithCalls;
-    callEntries[function].callee = static_cast<int16_t>(function);
-    form.entry = &callEntries[function];
-  } else {
-    form.entry = form.first;
   }
   return CompileOk;
 }

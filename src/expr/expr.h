@@ -75,7 +75,6 @@ struct CompiledExpr {
   int16_t count = 0;     // nodes in the list
   int16_t maxStack = 0;  // value-stack entries the form's own nodes need at most
   bool hasCalls = false; // a Call node is among them
-  const CodeNode* entry = nullptr;  // the step evaluateFunction starts with; null for no form
 };
 
 // ---- compiling -------------------------------------------------------------------------------

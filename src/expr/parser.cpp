@@ -216,6 +216,7 @@ void freeCompiledExpr(int function) {
   CompiledExpr& form = compiledForms[function];
   if (form.first != nullptr) memory.release(form.first);
   form = CompiledExpr{};
+  updateFormEntry(function);
 }
 
 const CompiledExpr& compiledForm(int function) {
@@ -252,11 +253,12 @@ CompileStatus compileFunction(int function, const char* text, int parameterVaria
   CompiledExpr form;
   form.first = ps.nodes;
   form.count = static_cast<int16_t>(ps.count);
-  if (status == CompileOk) status = prepareCompiledForm(form, function);
+  if (status == CompileOk) status = prepareCompiledForm(form);
   if (status != CompileOk) {
     if (ps.nodes != nullptr) memory.release(ps.nodes);
     return status;  // the form stays empty
   }
   compiledForms[function] = form;
+  updateFormEntry(function);
   return CompileOk;
 }
