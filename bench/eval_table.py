@@ -3,6 +3,7 @@
 form's ratio to the inlined native baseline with geometric means over the ten single-function
 texts (the call chain is shown apart). Usage:
   kurvana-bench --benchmark_filter='^eval/' --benchmark_format=json > run.json
+(with --benchmark_repetitions, only the medians are read)
   bench/eval_table.py run.json"""
 import json
 import math
@@ -17,7 +18,9 @@ def main(path):
     ns = {}
     order = []
     for b in run["benchmarks"]:
-        parts = b["name"].split("/")
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue  # with repetitions, the medians stand for the runs
+        parts = b.get("run_name", b["name"]).split("/")
         if len(parts) != 3 or parts[0] != "eval" or "per_eval" not in b:
             continue
         form, text = parts[1], parts[2]
@@ -36,8 +39,8 @@ def main(path):
         print(f"| {text} | " + " | ".join(cells) + " |")
     for label, value in (("geomean ns, ten texts", lambda f: math.exp(sum(math.log(ns[(f, t)]) for t in singles) / len(singles))),
                          ("geomean ratio to inlined native", lambda f: math.exp(sum(math.log(ns[(f, t)] / ns[("native", t)]) for t in singles) / len(singles)))):
-        print(f"| {label} | " + " | ".join(f"{value(f):.2f}" for f in FORMS) + " |")
-    slower = [t for t in singles if ns[("engine", t)] > ns[("muparser", t)]]
+        print(f"| {label} | " + " | ".join(f"{value(f):.2f}" if all((f, t) in ns for t in singles) else "—" for f in FORMS) + " |")
+    slower = [t for t in singles if ns.get(("engine", t), 0) > ns.get(("muparser", t), float("inf"))]
     print("\nengine slower than muParser on: " + (", ".join(slower) if slower else "none"))
 
 

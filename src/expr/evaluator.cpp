@@ -1,9 +1,11 @@
 // The evaluator: runs a function's compiled form on the one value stack, with the variable table,
 // calls of other functions, and detection of every math error of the built-ins and "^". Also
 // picks, when a form is compiled, how each node is run. Evaluation never allocates.
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "expr/engine_tables.h"
 #include "expr/operations.h"
@@ -33,91 +35,122 @@ int callsLeft = 0;
 constexpr int kActiveNodeBudget = 32768;
 int activeNodes = 0;
 
-// ---- running the nodes -----------------------------------------------------------------------
+// ---- running the steps -----------------------------------------------------------------------
 //
-// Each node's runner does its node's work and hands over to the next node's runner, so every
-// kind of node has its own jump to the next one (which the processor predicts far better than a
-// single dispatch for all). The top of the stack travels in `top`; a push stores the previous top
-// (except at the first node, which has none), so a form uses fewer than maxStack entries of the
-// stack, which the caller has made sure are there.
+// A form is run as a program of steps, each covering one or more nodes. Each step's runner does
+// its work and hands over to the next step's runner, so every kind of step has its own jump to
+// the next one (which the processor predicts far better than a single dispatch for all). The
+// last step of a form is a runner of its own that returns: there is no end test. The top of the
+// stack travels in `top`; a push stores the previous top (except at the first node, which has
+// none), so a form uses fewer than maxStack entries of the stack, which the caller has made sure
+// are there.
 //
-// Number and Variable nodes are leaves, both read through `operand`. A leaf directly followed by
-// its operator is fused with it (the operator's right operand is then exactly that leaf), and so
-// are two leaves followed by their operator («x-1», «1/x», «x^2»): one runner instead of two or
-// three, and «(x-1)*(x+2)» computes both factors independently. Fused runners skip the nodes
-// they cover.
+// Number and Variable nodes are leaves, read through a step's `left` and `right`. A leaf directly
+// followed by its operator is one step (the operator's right operand is then exactly that leaf),
+// and so are two leaves followed by their operator («x-1», «1/x», «x^2»); two leaves, their
+// operator and the stack operator after them («(x-1)*(x+2)») are one step too. A built-in right
+// after a leaf or one of these operators is done by the same step («LN(x)», «EXP(x^2/2)»): the
+// step's tail, kNoTail when there is none. A NEG whose value is squared is left out, since
+// (-a)*(-a) is a*a to the bit.
 
-inline double runFrom(const CodeNode* n, const CodeNode* end, double* sp, double top) {
-  if (n == end) return top;
-  return n->run(n, end, sp, top);
+constexpr int kNoTail = -1;
+constexpr int kTails = kBuiltinCount + 1;  // tail index: 0 for none, 1 + the built-in's index
+
+// The end of every step: the tail built-in, then the next step or, at the last one, the value.
+template <int Tail, bool Last>
+[[gnu::always_inline]] inline double finish(const CodeNode* s, double* sp, double r) {
+  if constexpr (Tail != kNoTail) r = builtin<Tail>(r);
+  if constexpr (Last) {
+    return r;
+  } else {
+    return s[1].run(s + 1, sp, r);
+  }
 }
 
-// The first node of a form has no previous top to store.
-template <bool First>
-double pushLeaf(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+// The rest of the program after an operation that needs its error checks. Out of line, so that
+// the runners' usual path calls nothing and needs no registers saved.
+template <Arith A, int Tail, bool Last>
+[[gnu::noinline]] double continueChecked(const CodeNode* s, double* sp, double a, double b) {
+  return finish<Tail, Last>(s, sp, arith<A>(a, b));
+}
+
+template <bool First, int Tail, bool Last>
+double pushLeaf(const CodeNode* s, double* sp, double top) {
   if constexpr (!First) *sp++ = top;
-  return runFrom(n + 1, end, sp, *n->operand);
+  return finish<Tail, Last>(s, sp, *s->left);
 }
 
-// The rest of the list after an operation that needs its error checks. Out of line, so that the
-// runners' usual path calls nothing and needs no registers saved.
-template <Arith A>
-[[gnu::noinline]] double continueChecked(const CodeNode* n, const CodeNode* end, double* sp, double a, double b) {
-  return runFrom(n, end, sp, arith<A>(a, b));
-}
-
-template <Arith A>
-double stackOperator(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+template <Arith A, int Tail, bool Last>
+double stackOperator(const CodeNode* s, double* sp, double top) {
   const double a = *--sp;
   double r = 0;
   if (quickArith<A>(a, top, r)) [[likely]]
-    return runFrom(n + 1, end, sp, r);
-  return continueChecked<A>(n + 1, end, sp, a, top);
+    return finish<Tail, Last>(s, sp, r);
+  return continueChecked<A, Tail, Last>(s, sp, a, top);
 }
 
-template <Arith A>
-double leafOperator(const CodeNode* n, const CodeNode* end, double* sp, double top) {
-  const double b = *n->operand;
+template <Arith A, int Tail, bool Last>
+double leafOperator(const CodeNode* s, double* sp, double top) {
+  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;  // the 2 or 3 is known
   double r = 0;
   if (quickArith<A>(top, b, r)) [[likely]]
-    return runFrom(n + 2, end, sp, r);
-  return continueChecked<A>(n + 2, end, sp, top, b);
+    return finish<Tail, Last>(s, sp, r);
+  return continueChecked<A, Tail, Last>(s, sp, top, b);
 }
 
-template <Arith A, bool First>
-double leafPair(const CodeNode* n, const CodeNode* end, double* sp, double top) {
+template <Arith A, bool First, int Tail, bool Last>
+double leafPair(const CodeNode* s, double* sp, double top) {
   if constexpr (!First) *sp++ = top;
-  const double a = *n->operand;
-  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *n[1].operand;  // the 2 or 3 is known
+  const double a = *s->left;
+  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
   double r = 0;
   if (quickArith<A>(a, b, r)) [[likely]]
-    return runFrom(n + 3, end, sp, r);
-  return continueChecked<A>(n + 3, end, sp, a, b);
+    return finish<Tail, Last>(s, sp, r);
+  return continueChecked<A, Tail, Last>(s, sp, a, b);
 }
 
 // Two leaves, their operator, and the stack operator that takes the pair's value as its right
-// operand and the previous top as its left one: «(x-1)*(x+2)» as two runners, with no push.
-template <Arith Inner, Arith Outer>
-double pairOperator(const CodeNode* n, const CodeNode* end, double* sp, double top) {
-  const double a = *n->operand;
-  const double b = Inner == Arith::Square || Inner == Arith::Cube ? 0 : *n[1].operand;
-  double inner = 0;
-  if (!quickArith<Inner>(a, b, inner)) [[unlikely]]
-    inner = arith<Inner>(a, b);
-  double r = 0;
-  if (quickArith<Outer>(top, inner, r)) [[likely]]
-    return runFrom(n + 4, end, sp, r);
-  return continueChecked<Outer>(n + 4, end, sp, top, inner);
+// operand and the previous top as its left one: «(x-1)*(x+2)» as two steps, with no push.
+template <Arith A>
+constexpr bool kFiniteCheck = A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div;
+template <Arith A>
+constexpr bool kKeepsNonFinite = A == Arith::Add || A == Arith::Sub || A == Arith::Mul;  // inf or NaN in, inf or NaN out
+
+// The pair checked on its own, then the stack operator.
+template <Arith Inner, Arith Outer, bool Last>
+[[gnu::noinline]] double continuePair(const CodeNode* s, double* sp, double top, double a, double b) {
+  return finish<kNoTail, Last>(s, sp, arith<Outer>(top, arith<Inner>(a, b)));
 }
 
-template <int B>
-double builtinNode(const CodeNode* n, const CodeNode* end, double* sp, double top) {
-  return runFrom(n + 1, end, sp, builtin<B>(top));
+template <Arith Inner, Arith Outer, bool Last>
+double pairOperator(const CodeNode* s, double* sp, double top) {
+  const double a = *s->left;
+  const double b = Inner == Arith::Square || Inner == Arith::Cube ? 0 : *s->right;
+  if constexpr (kFiniteCheck<Inner> && kKeepsNonFinite<Outer>) {
+    // A pair that is not finite leaves the outer result not finite, so one check covers both.
+    double inner = 0;
+    double r = 0;
+    quickArith<Inner>(a, b, inner);
+    if (quickArith<Outer>(top, inner, r)) [[likely]]
+      return finish<kNoTail, Last>(s, sp, r);
+    return continuePair<Inner, Outer, Last>(s, sp, top, a, b);
+  } else {
+    double inner = 0;
+    if (!quickArith<Inner>(a, b, inner)) [[unlikely]]
+      inner = arith<Inner>(a, b);
+    double r = 0;
+    if (quickArith<Outer>(top, inner, r)) [[likely]]
+      return finish<kNoTail, Last>(s, sp, r);
+    return continueChecked<Outer, kNoTail, Last>(s, sp, top, inner);
+  }
 }
 
-double runForm(const CompiledExpr& form, int base) {
-  return form.first->run(form.first, form.first + form.count, valueStack + base, 0);
+template <int B, int Tail, bool Last>
+double builtinStep(const CodeNode* s, double* sp, double top) {
+  return finish<Tail, Last>(s, sp, builtin<B>(top));
 }
+
+double runForm(const CompiledExpr& form, int base) { return form.first->run(form.first, valueStack + base, 0); }
 
 // A call of `function` from a running form whose values end at `base`.
 double runCalled(int function, int base) {
@@ -142,8 +175,9 @@ double runCalled(int function, int base) {
 
 // Pops the argument into the callee's parameter variable, runs the callee above our values and
 // gives the parameter its value back.
-double callNode(const CodeNode* n, const CodeNode* end, double* sp, double top) {
-  const int function = n->index;
+template <bool Last>
+double callStep(const CodeNode* s, double* sp, double top) {
+  const int function = s->callee;
   const int parameter = parameterVariables[function];
   const double saved = variableValues[parameter];
   const int16_t depth = stackDepth;
@@ -152,39 +186,95 @@ double callNode(const CodeNode* n, const CodeNode* end, double* sp, double top) 
   const double r = runCalled(function, stackDepth);
   stackDepth = depth;
   variableValues[parameter] = saved;
-  return runFrom(n + 1, end, sp, r);
+  return finish<kNoTail, Last>(s, sp, r);
 }
 
-// Runner tables, indexed by Arith and by builtin index.
-constexpr NodeRunner kStackOperators[] = {
-    stackOperator<Arith::Add>, stackOperator<Arith::Sub>, stackOperator<Arith::Mul>, stackOperator<Arith::Div>,
-    stackOperator<Arith::Pow>, stackOperator<Arith::Square>, stackOperator<Arith::Cube>};
-constexpr NodeRunner kLeafOperators[] = {
-    leafOperator<Arith::Add>, leafOperator<Arith::Sub>, leafOperator<Arith::Mul>, leafOperator<Arith::Div>,
-    leafOperator<Arith::Pow>, leafOperator<Arith::Square>, leafOperator<Arith::Cube>};
-template <bool First>
-constexpr NodeRunner kLeafPairs[] = {
-    leafPair<Arith::Add, First>, leafPair<Arith::Sub, First>,    leafPair<Arith::Mul, First>,
-    leafPair<Arith::Div, First>, leafPair<Arith::Pow, First>,    leafPair<Arith::Square, First>,
-    leafPair<Arith::Cube, First>};
-template <Arith Inner>
-constexpr NodeRunner kPairOperators[] = {  // by the outer operator: + - * / ^
-    pairOperator<Inner, Arith::Add>, pairOperator<Inner, Arith::Sub>, pairOperator<Inner, Arith::Mul>,
-    pairOperator<Inner, Arith::Div>, pairOperator<Inner, Arith::Pow>};
-constexpr const NodeRunner* kPairsThenOperator[] = {  // by the pair's operator, as Arith
-    kPairOperators<Arith::Add>, kPairOperators<Arith::Sub>,    kPairOperators<Arith::Mul>,
-    kPairOperators<Arith::Div>, kPairOperators<Arith::Pow>,    kPairOperators<Arith::Square>,
-    kPairOperators<Arith::Cube>};
-constexpr NodeRunner kBuiltins[kBuiltinCount] = {  // ORDER BUILTINS
-    builtinNode<0>,  builtinNode<1>,  builtinNode<2>,  builtinNode<3>, builtinNode<4>,
-    builtinNode<5>,  builtinNode<6>,  builtinNode<7>,  builtinNode<8>, builtinNode<9>,
-    builtinNode<10>, builtinNode<11>, builtinNode<12>, builtinNode<13>, builtinNode<14>};
+// Where evaluateFunction starts each function: the first step of its form; for a form with
+// calls a step that sets the limits of one evaluation first; for no form one that fails.
+double noFormStep(const CodeNode* s, double*, double) { return callFault(s->callee); }
+
+CodeNode callEntries[kFunctionLetters] = {};
+const CodeNode noForm = {.run = noFormStep};
+
+constexpr std::array<const CodeNode*, kFunctionLetters> noForms() {
+  std::array<const CodeNode*, kFunctionLetters> all = {};
+  for (const CodeNode*& entry : all) entry = &noForm;
+  return all;
+}
+std::array<const CodeNode*, kFunctionLetters> formEntries = noForms();
+
+double enterWithCalls(const CodeNode* s, double* sp, double) {
+  const int function = s->callee;
+  const CompiledExpr& form = compiledForms[function];
+  callsLeft = kCallBudget;
+  activeFunctions = uint32_t{1} << function;
+  activeNodes = form.count;
+  return form.first->run(form.first, sp, 0);
+}
+
+// ---- runner tables ---------------------------------------------------------------------------
+//
+// Indexed [Last] first, then by Arith (7), First (2), tail (kTails) or built-in index as the
+// runner takes them.
+
+constexpr int kAriths = 7;  // Add, Sub, Mul, Div, Pow, Square, Cube
+constexpr int kStackAriths = 5;  // the ones a stack operator can be: + - * / ^
+using Tails = std::make_index_sequence<kTails>;
+using TailRow = std::array<StepRunner, kTails>;
+
+constexpr int tailOf(std::size_t t) { return static_cast<int>(t) - 1; }
+
+template <bool First, bool Last, std::size_t... T>
+constexpr TailRow pushRow(std::index_sequence<T...>) { return {pushLeaf<First, tailOf(T), Last>...}; }
+template <Arith A, bool Last, std::size_t... T>
+constexpr TailRow stackRow(std::index_sequence<T...>) { return {stackOperator<A, tailOf(T), Last>...}; }
+template <Arith A, bool Last, std::size_t... T>
+constexpr TailRow leafOpRow(std::index_sequence<T...>) { return {leafOperator<A, tailOf(T), Last>...}; }
+template <Arith A, bool First, bool Last, std::size_t... T>
+constexpr TailRow pairRow(std::index_sequence<T...>) { return {leafPair<A, First, tailOf(T), Last>...}; }
+template <int B, bool Last, std::size_t... T>
+constexpr TailRow builtinRow(std::index_sequence<T...>) { return {builtinStep<B, tailOf(T), Last>...}; }
+
+template <bool Last, std::size_t... I>
+constexpr auto stackTable(std::index_sequence<I...>) { return std::array{stackRow<static_cast<Arith>(I), Last>(Tails{})...}; }
+template <bool Last, std::size_t... I>
+constexpr auto leafOpTable(std::index_sequence<I...>) { return std::array{leafOpRow<static_cast<Arith>(I), Last>(Tails{})...}; }
+template <bool Last, std::size_t... I>
+constexpr auto pairTable(std::index_sequence<I...>) {
+  return std::array{std::array{pairRow<static_cast<Arith>(I), false, Last>(Tails{}),
+                               pairRow<static_cast<Arith>(I), true, Last>(Tails{})}...};
+}
+template <bool Last, std::size_t... I>
+constexpr auto builtinTable(std::index_sequence<I...>) { return std::array{builtinRow<static_cast<int>(I), Last>(Tails{})...}; }
+template <Arith Inner, bool Last, std::size_t... O>
+constexpr auto pairOperatorRow(std::index_sequence<O...>) { return std::array<StepRunner, kStackAriths>{pairOperator<Inner, static_cast<Arith>(O), Last>...}; }
+template <bool Last, std::size_t... I>
+constexpr auto pairOperatorTable(std::index_sequence<I...>) {
+  return std::array{pairOperatorRow<static_cast<Arith>(I), Last>(std::make_index_sequence<kStackAriths>{})...};
+}
+
+constexpr std::array<TailRow, 2> kPush[2] = {{pushRow<false, false>(Tails{}), pushRow<true, false>(Tails{})},
+                                             {pushRow<false, true>(Tails{}), pushRow<true, true>(Tails{})}};
+constexpr auto kStack = std::array{stackTable<false>(std::make_index_sequence<kAriths>{}),
+                                   stackTable<true>(std::make_index_sequence<kAriths>{})};
+constexpr auto kLeafOp = std::array{leafOpTable<false>(std::make_index_sequence<kAriths>{}),
+                                    leafOpTable<true>(std::make_index_sequence<kAriths>{})};
+constexpr auto kLeafPair = std::array{pairTable<false>(std::make_index_sequence<kAriths>{}),
+                                      pairTable<true>(std::make_index_sequence<kAriths>{})};
+constexpr auto kPairOperator = std::array{pairOperatorTable<false>(std::make_index_sequence<kAriths>{}),
+                                          pairOperatorTable<true>(std::make_index_sequence<kAriths>{})};
+// ORDER BUILTINS
+constexpr auto kBuiltin = std::array{builtinTable<false>(std::make_index_sequence<kBuiltinCount>{}),
+                                     builtinTable<true>(std::make_index_sequence<kBuiltinCount>{})};
+constexpr StepRunner kCall[2] = {callStep<false>, callStep<true>};
 
 bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
 
 bool isLeaf(const CodeNode& node) { return node.kind == NodeKind::Number || node.kind == NodeKind::Variable; }
 
 bool isOperatorChar(int c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
+
+bool isNumber(const CodeNode& node, double value) { return node.kind == NodeKind::Number && node.number == value; }
 
 // A divisor that is a power of two (with its reciprocal in a double's range): dividing by it
 // gives the same bits as multiplying by its reciprocal, which is exact.
@@ -194,18 +284,37 @@ bool powerOfTwo(double d) {
 }
 
 // The operation of an operator node; a power by a right operand that is the number 2 or 3 is
-// done by multiplication.
-Arith arithOf(char operatorChar, const CodeNode* rightLeaf) {
-  switch (operatorChar) {
+// done by multiplication, and a division by a power-of-two number by multiplication by its
+// reciprocal.
+Arith arithOf(const CodeNode& op, const CodeNode* rightLeaf) {
+  const bool number = rightLeaf != nullptr && rightLeaf->kind == NodeKind::Number;
+  switch (op.index) {
     case '+': return Arith::Add;
     case '-': return Arith::Sub;
     case '*': return Arith::Mul;
-    case '/': return Arith::Div;
+    case '/': return number && powerOfTwo(rightLeaf->number) ? Arith::Mul : Arith::Div;
     default:
-      if (rightLeaf != nullptr && rightLeaf->kind == NodeKind::Number && rightLeaf->number == 2) return Arith::Square;
-      if (rightLeaf != nullptr && rightLeaf->kind == NodeKind::Number && rightLeaf->number == 3) return Arith::Cube;
+      if (number && rightLeaf->number == 2) return Arith::Square;
+      if (number && rightLeaf->number == 3) return Arith::Cube;
       return Arith::Pow;
   }
+}
+
+// Where a step reads a leaf; `divisor`: the leaf is the right operand of a division, read as
+// its reciprocal when that is a multiplication.
+const double* leafValue(CodeNode& leaf, bool divisor) {
+  if (leaf.kind == NodeKind::Variable) return &variableValues[leaf.index];
+  if (divisor && powerOfTwo(leaf.number)) {
+    leaf.reciprocal = 1 / leaf.number;
+    return &leaf.reciprocal;
+  }
+  return &leaf.number;
+}
+
+// The nodes the steps cover: all but a NEG whose value is squared («-x^2»: x NEG 2 ^).
+bool leftOut(const CodeNode* nodes, int count, int i) {
+  return nodes[i].kind == NodeKind::Builtin && nodes[i].index == kBuiltinNeg && i + 2 < count &&
+         isNumber(nodes[i + 1], 2) && nodes[i + 2].kind == NodeKind::Operator && nodes[i + 2].index == '^';
 }
 
 }  // namespace
@@ -215,51 +324,52 @@ int valueStackDepth() { return stackDepth; }
 // Nothing else is running when this is called (the engine calls nothing that could call it), so
 // the stack is empty and every compiled form fits on it.
 double evaluateFunction(int function) {
-  if (validIndex(function)) [[likely]] {
-    const CompiledExpr& form = compiledForms[function];
-    if (form.first != nullptr) [[likely]] {
-      if (form.hasCalls) {
-        callsLeft = kCallBudget;
-        activeFunctions = uint32_t{1} << function;
-        activeNodes = form.count;
-      }
-      return runForm(form, 0);
-    }
+  if (static_cast<unsigned>(function) < kFunctionLetters) [[likely]] {
+    const CodeNode* const entry = formEntries[function];
+    return entry->run(entry, valueStack, 0);
   }
   return callFault(function);
 }
 
+void updateFormEntry(int function) {
+  if (!validIndex(function)) return;
+  const CompiledExpr& form = compiledForms[function];
+  if (form.first == nullptr) {
+    formEntries[function] = &noForm;
+  } else if (form.hasCalls) {
+    callEntries[function].run = enterWithCalls;
+    callEntries[function].callee = static_cast<int16_t>(function);
+    formEntries[function] = &callEntries[function];
+  } else {
+    formEntries[function] = form.first;
+  }
+}
+
 CompileStatus prepareCompiledForm(CompiledExpr& form) {
   CodeNode* const nodes = form.first;
+  const int count = form.count;
   int depth = 0;
   int most = 0;
-  for (int i = 0; i < form.count; ++i) {
+  for (int i = 0; i < count; ++i) {
     CodeNode& node = nodes[i];
-    node.next = i + 1 < form.count ? &nodes[i + 1] : nullptr;
+    node.next = i + 1 < count ? &nodes[i + 1] : nullptr;
     switch (node.kind) {
       case NodeKind::Number:
-        node.run = i == 0 ? pushLeaf<true> : pushLeaf<false>;
-        node.operand = &node.number;
         ++depth;
         break;
       case NodeKind::Variable:
         if (!validIndex(node.index)) return ExpressionError;
-        node.run = i == 0 ? pushLeaf<true> : pushLeaf<false>;
-        node.operand = &variableValues[node.index];
         ++depth;
         break;
       case NodeKind::Builtin:
         if (node.index < 0 || node.index >= kBuiltinCount || depth < 1) return ExpressionError;
-        node.run = kBuiltins[node.index];
         break;
       case NodeKind::Call:
         if (!validIndex(node.index) || depth < 1) return ExpressionError;
-        node.run = callNode;
         form.hasCalls = true;
         break;
       case NodeKind::Operator:
         if (!isOperatorChar(node.index) || depth < 2) return ExpressionError;
-        node.run = kStackOperators[static_cast<int>(arithOf(static_cast<char>(node.index), nullptr))];
         --depth;
         break;
       default:
@@ -271,39 +381,75 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
   if (most > kValueStackSize) return OutOfMemory;
   form.maxStack = static_cast<int16_t>(most);
 
-  // Fusing, in the order the runners skip nodes. A number divisor that is a power of two is
-  // read as its reciprocal by a multiplication; the number before "/" is always fused.
-  for (int i = 0; i < form.count; ++i) {
-    CodeNode& node = nodes[i];
-    if (node.kind == NodeKind::Operator && node.index == '/' && i > 0 && nodes[i - 1].kind == NodeKind::Number &&
-        powerOfTwo(nodes[i - 1].number)) {
-      nodes[i - 1].reciprocal = 1 / nodes[i - 1].number;
-      nodes[i - 1].operand = &nodes[i - 1].reciprocal;
-    }
-  }
-  const auto arithAt = [&](int op, const CodeNode* rightLeaf) {
-    if (nodes[op].index == '/' && rightLeaf != nullptr && rightLeaf->operand == &rightLeaf->reciprocal) return Arith::Mul;
-    return arithOf(static_cast<char>(nodes[op].index), rightLeaf);
+  // The steps, in node order. They go into the step fields of nodes 0, 1, ..., which the
+  // choice reads nothing from; every step covers at least one node.
+  const auto after = [&](int i) {  // the node that follows node i, NEGs left out skipped
+    int j = i + 1;
+    if (j < count && leftOut(nodes, count, j)) ++j;
+    return j;
   };
-  for (int i = 0; i < form.count;) {
-    CodeNode& node = nodes[i];
-    const bool leaf = isLeaf(node);
-    if (leaf && i + 2 < form.count && isLeaf(nodes[i + 1]) && nodes[i + 2].kind == NodeKind::Operator) {
-      const int pair = static_cast<int>(arithAt(i + 2, &nodes[i + 1]));
-      if (i > 0 && i + 3 < form.count && nodes[i + 3].kind == NodeKind::Operator) {
-        const int outer = static_cast<int>(arithAt(i + 3, nullptr));
-        node.run = kPairsThenOperator[pair][outer];
-        i += 4;
-        continue;
+  const auto is = [&](int i, NodeKind kind) { return i < count && nodes[i].kind == kind; };
+  const auto leafAt = [&](int i) { return i < count && isLeaf(nodes[i]); };
+  // A built-in after node `end - 1` becomes the step's tail.
+  const auto tailAt = [&](int& end) {
+    if (!is(end, NodeKind::Builtin)) return 0;
+    const int tail = 1 + nodes[end].index;
+    end = after(end);
+    return tail;
+  };
+  int k = 0;
+  for (int i = 0; i < count; ++k) {
+    StepRunner run = nullptr;
+    const double* left = nullptr;
+    const double* right = nullptr;
+    int16_t callee = 0;
+    const bool first = i == 0;
+    const int i1 = after(i);
+    const int i2 = i1 < count ? after(i1) : count;
+    const int i3 = i2 < count ? after(i2) : count;
+    int end = count;
+    if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator)) {
+      const Arith pair = arithOf(nodes[i2], &nodes[i1]);
+      left = leafValue(nodes[i], false);
+      right = leafValue(nodes[i1], nodes[i2].index == '/');
+      if (!first && is(i3, NodeKind::Operator)) {
+        end = after(i3);
+        run = kPairOperator[end >= count][static_cast<int>(pair)][static_cast<int>(arithOf(nodes[i3], nullptr))];
+      } else {
+        end = i3;
+        const int tail = tailAt(end);
+        run = kLeafPair[end >= count][static_cast<int>(pair)][first][tail];
       }
-      node.run = i == 0 ? kLeafPairs<true>[pair] : kLeafPairs<false>[pair];
-      i += 3;
-    } else if (leaf && i + 1 < form.count && nodes[i + 1].kind == NodeKind::Operator) {
-      node.run = kLeafOperators[static_cast<int>(arithAt(i + 1, &node))];
-      i += 2;
-    } else {
-      i += 1;
+    } else if (leafAt(i) && is(i1, NodeKind::Operator)) {
+      const Arith op = arithOf(nodes[i1], &nodes[i]);
+      right = leafValue(nodes[i], nodes[i1].index == '/');
+      end = i2;
+      const int tail = tailAt(end);
+      run = kLeafOp[end >= count][static_cast<int>(op)][tail];
+    } else if (leafAt(i)) {
+      left = leafValue(nodes[i], false);
+      end = i1;
+      const int tail = tailAt(end);
+      run = kPush[end >= count][first][tail];
+    } else if (is(i, NodeKind::Builtin)) {
+      const int index = nodes[i].index;
+      end = i1;
+      const int tail = tailAt(end);
+      run = kBuiltin[end >= count][index][tail];
+    } else if (is(i, NodeKind::Operator)) {
+      end = i1;
+      const int tail = tailAt(end);
+      run = kStack[end >= count][static_cast<int>(arithOf(nodes[i], nullptr))][tail];
+    } else {  // a call
+      callee = nodes[i].index;
+      end = i1;
+      run = kCall[end >= count];
     }
+    nodes[k].run = run;
+    nodes[k].left = left;
+    nodes[k].right = right;
+    nodes[k].callee = callee;
+    i = end;
   }
   return CompileOk;
 }

@@ -49,19 +49,24 @@ enum class NodeKind : int16_t {
 
 struct CodeNode;
 
-// How the evaluator runs a node and, through the next node's runner, the rest of the list.
-using NodeRunner = double (*)(const CodeNode* node, const CodeNode* end, double* stack, double top);
+// How the evaluator runs one step of a form and, through the next step's runner, the rest.
+using StepRunner = double (*)(const CodeNode* step, double* stack, double top);
 
 // One node of a compiled form. The nodes of a form lie in one contiguous block in list order, so
-// `next` and `first + i` reach the same node; the evaluator walks the block.
+// `next` and `first + i` reach the same node. The same block holds the evaluator's program: a
+// form never has more steps than nodes, and step i lives in the last four fields of node i,
+// whatever node i itself is.
 struct CodeNode {
   CodeNode* next = nullptr;  // following node in postfix order, null at the end
   NodeKind kind = NodeKind::Number;
   int16_t index = 0;   // payload of every kind but Number
   double number = 0;   // payload of Number
   double reciprocal = 0;  // Number as a power-of-two divisor: 1 / number, which the evaluator multiplies by
-  const double* operand = nullptr;  // Number and Variable: where the evaluator reads the value
-  NodeRunner run = nullptr;         // chosen when the form is complete
+  // ---- step i of the evaluator's program, chosen when the form is complete
+  StepRunner run = nullptr;
+  const double* left = nullptr;   // where the step reads its first leaf (a number or a variable)
+  const double* right = nullptr;  // and its second one
+  int16_t callee = 0;             // the function a call step runs
 };
 
 // The compiled form of one function: its nodes in postfix order, or none (first == null).

@@ -216,6 +216,7 @@ void freeCompiledExpr(int function) {
   CompiledExpr& form = compiledForms[function];
   if (form.first != nullptr) memory.release(form.first);
   form = CompiledExpr{};
+  updateFormEntry(function);
 }
 
 const CompiledExpr& compiledForm(int function) {
@@ -258,5 +259,6 @@ CompileStatus compileFunction(int function, const char* text, int parameterVaria
     return status;  // the form stays empty
   }
   compiledForms[function] = form;
+  updateFormEntry(function);
   return CompileOk;
 }

@@ -1,7 +1,8 @@
-// Curves and inverses: the sample points first, then each point evaluated and placed by the pen
-// rules. The evaluation is one call per point (evaluateSample) so it can later run as a block.
+// Curves and inverses: the sample points first, then all of them evaluated in one block, then
+// each point placed by the pen rules in order.
 #include "graph/curves.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "functions/function_table.h"
@@ -14,6 +15,7 @@ namespace {
 std::vector<double> g_points;  // reused from curve to curve
 CurveSampleObserver g_observer = nullptr;
 void* g_observer_context = nullptr;
+SampleBlock g_samples;          // the function's values at g_points
 
 // One point of a curve or inverse at pixel (px, py), computed with `fault`; `px` or `py` may
 // already have clamped. A clamped point is moved to but never joined to the next.
@@ -56,9 +58,11 @@ void drawCurve(int function) {
   const FunctionDef& f = functionTable.functions[function];
   g.penDown = 0;
   samplePoints(g.winXMin, g.winXMax, g.xSampleStep, g.computations, f.xFrom, f.xTo, &g_points);
-  for (const double x : g_points) {
+  evaluateSamples(function, g_points, &g_samples);
+  for (std::size_t i = 0; i < g_points.size(); ++i) {
+    const double x = g_points[i];
     g.outOfWindow = 0;
-    const SampleValue y = evaluateSample(function, x);
+    const SampleValue y = sampleAt(g_samples, i);
     const int py = mapY(y.value);
     if (g.outOfWindow) g.penDown = 0;
     // mapX is called only when the point is drawn, as its clamp belongs to that drawing.
@@ -72,9 +76,11 @@ void drawInverse(int function) {
   const FunctionDef& f = functionTable.functions[function];
   g.penDown = 0;
   samplePoints(g.winYMin, g.winYMax, g.ySampleStep, g.computations, f.yFrom, f.yTo, &g_points);
-  for (const double t : g_points) {
+  evaluateSamples(function, g_points, &g_samples);
+  for (std::size_t i = 0; i < g_points.size(); ++i) {
+    const double t = g_points[i];
     g.outOfWindow = 0;
-    const SampleValue r = evaluateSample(function, t);
+    const SampleValue r = sampleAt(g_samples, i);
     const int px = mapX(r.value);
     if (g.outOfWindow) g.penDown = 0;
     const int py = r.mathFault ? 0 : mapY(t);
@@ -90,4 +96,5 @@ void setCurveSampleObserver(CurveSampleObserver observer, void* context) {
 void resetCurveBuffers() {
   std::vector<double>().swap(g_points);
   setCurveSampleObserver(nullptr, nullptr);
+  g_samples = SampleBlock{};
 }

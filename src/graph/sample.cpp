@@ -12,6 +12,16 @@ SampleValue evaluateSample(int function, double v) {
   return s;
 }
 
+void evaluateSamples(int function, const std::vector<double>& points, SampleBlock* out) {
+  const int n = static_cast<int>(points.size());  // at most computations + 3 points
+  out->values.resize(points.size());
+  out->faults.resize(points.size());
+  if (n == 0) return;
+  evaluateFunctionBlock(function, points.data(), n, out->values.data(), out->faults.data());
+  setVariable(kVariableX, points[n - 1]);
+  mathFaultFlag = out->faults[n - 1];
+}
+
 void samplePoints(double from, double to, double step, int computations, double ownFrom, double ownTo,
                   std::vector<double>* points) {
   points->clear();

@@ -2,6 +2,8 @@
 // evaluates a function at a value. The drawing rules (clamps, pen, notice) are the callers'.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The value of a function at one point, and whether a math error occurred on the way.
@@ -13,6 +15,22 @@ struct SampleValue {
 // Evaluates function `function` (0 to 25) at x = v: clears mathFaultFlag, sets the variable x,
 // evaluates, and reports the value with the flag.
 SampleValue evaluateSample(int function, double v);
+
+// The values and math-error flags of one function at a whole curve's points.
+struct SampleBlock {
+  std::vector<double> values;
+  std::vector<int16_t> faults;  // 1: a math error occurred at that point
+};
+
+// Evaluates `function` at every point in one block evaluation: the same values and flags as
+// evaluateSample at each point in order, and x and mathFaultFlag are left as the last of those
+// calls leaves them.
+void evaluateSamples(int function, const std::vector<double>& points, SampleBlock* out);
+
+// Point i of a block evaluation.
+inline SampleValue sampleAt(const SampleBlock& block, std::size_t i) {
+  return SampleValue{block.values[i], block.faults[i] != 0};
+}
 
 // The points of one curve in order: t = from, from + step, ... while t <= from-window end + step,
 // keeping the points strictly inside (ownFrom, ownTo) and ending at the first t >= ownTo. The
