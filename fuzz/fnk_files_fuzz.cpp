@@ -1,6 +1,9 @@
 // libFuzzer target: the input as a function file and as an option file, each read through the
-// DOS file services (over a directory in memory) and saved again. No crash, overrun or hang, and the
-// loaded values are sound: saving and loading once more gives the same bytes.
+// DOS file services (over a directory in memory), shown as the program shows a loaded set (the
+// status line, then the whole graph screen on the headless host with a few cursor keys, a printer
+// dump and Esc) and saved again. No crash, overrun or hang, and the loaded values are sound: saving
+// and loading once more gives the same bytes. The headless clock is virtual, so the cursor's blink
+// costs no real time.
 #include <fcntl.h>
 
 #include <cerrno>
@@ -13,11 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/screen_colours.h"
+#include "expr/expr.h"
 #include "functions/function_file.h"
 #include "functions/function_table.h"
 #include "functions/option_file.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
+#include "graph/graph_screen.h"
+#include "host/headless/headless_host.h"
+#include "platform/graphics/graphics.h"
+#include "platform/machine.h"
+#include "platform/pc_keys.h"
+#include "tui/text_mode.h"
+#include "tui/toolkit_reset.h"
 
 namespace {
 
@@ -106,14 +118,47 @@ void checkSound() {
     if (c < 0 || c > 15) std::abort();
 }
 
+// The adapters the program runs on; the input's size picks one, so every driver's layout is met.
+constexpr Adapter kAdapters[] = {Adapter::Vga, Adapter::Ega, Adapter::Ega64, Adapter::EgaMono,
+                                 Adapter::Mcga, Adapter::Cga, Adapter::Hercules};
+
+// A PC powered on with `adapter`, the toolkit and the graph screen at their start, the built-in
+// set-up with the detected driver, as start-up leaves them before it reads the option file.
+void powerOn(Adapter adapter) {
+  machineReset(MachineConfig{adapter, static_cast<uint16_t>(adapterProfile(adapter).mono_text ? 7 : 3)});
+  resetToolkit();
+  resetTextModeState();
+  resetGraphModule();
+  for (int i = 0; i < kFunctionCount; ++i) freeCompiledExpr(i);
+  applyBuiltInSetup();
+  resetAllFunctions();
+}
+
+// What the user sees of a loaded set: the desktop with the status line, then the graph screen with
+// the cursor moved both ways, a printer dump and Esc. It must come back to text mode with every
+// scripted key taken.
+void showLoadedSet() {
+  // As the load dialog does: the results are not looked at; a text that does not compile leaves
+  // its function without a compiled form.
+  for (int i = 0; i < kFunctionCount; ++i) compileFunction(i, functionTable.functions[i].text, kVariableX);
+  HeadlessHost host;
+  paintDesktop();
+  drawStatusLine();
+  host.addKeys({scanKey(kScanRight), scanKey(kScanRight), scanKey(kScanLeft), charKey('d'), charKey(27)});
+  showGraphScreen();
+  if (graphicsScreen().active || host.keysLeft() != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   setFileSystem(&g_disk);
   g_disk.files.clear();
   dosFilesReset();
-  applyBuiltInSetup();
-  resetAllFunctions();
+  powerOn(kAdapters[size % std::size(kAdapters)]);
+  int16_t driver = 0;
+  int16_t mode = 0;
+  detectgraph(&driver, &mode);
 
   // The option file first, as at start-up: what it leaves is the standard set-up the function
   // file's repairs take their values from.
@@ -128,13 +173,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     optionFileImage(again);
     if (std::memcmp(saved, again, sizeof saved) != 0 || !sameFile("KURVANA.CNF", saved, sizeof saved)) std::abort();
   }
+  // Start-up keeps the detected driver and mode whatever the file says.
+  standardSetup.graphDriver = driver;
+  standardSetup.graphMode = mode;
 
   putFile("FUZZ.FNK", data, size);
   const bool loaded = readFunctionFile("FUZZ.FNK");
   if (loaded != (size >= kFunctionFileSize)) std::abort();
   checkSound();
-  // (The status line and the graph screen drawn from the loaded set on the headless host belong
-  // here, before the save, once they exist.)
+  showLoadedSet();
+  checkSound();
   static uint8_t saved[kFunctionFileSize];
   functionFileImage(saved);
   if (!writeFunctionFile("FUZZ.FNK") || !sameFile("FUZZ.FNK", saved, sizeof saved)) std::abort();

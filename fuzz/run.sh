@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (fuzz/*_fuzz.cpp) with clang and runs each for a bounded time with
-# a fixed seed. Usage: fuzz/run.sh <build-dir> <seconds>. Corpora and crash artifacts stay in the
+# a fixed seed. Usage: fuzz/run.sh <build-dir> <seconds> [target...]: with target names (compile_eval,
+# fnk_files, ...) only those. Corpora and crash artifacts stay in the
 # build directory. Exits non-zero when a target fails to build or finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,10 +17,21 @@ flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -Isrc -I.
 sources_for() {
   case "$1" in
     compile_eval) echo src/expr/*.cpp ;;
-    fnk_files) echo src/functions/*.cpp src/platform/dos_files.cpp src/platform/file_system.cpp src/platform/cp865.cpp ;;
+    # The files, and what shows a loaded set: the status line and the graph screen on the headless
+    # host (the whole platform but the PNG writer, which would need libpng).
+    fnk_files) echo src/functions/*.cpp src/expr/*.cpp src/tui/*.cpp src/graph/*.cpp src/dialogs/*.cpp \
+                    $(ls src/platform/*.cpp src/platform/graphics/*.cpp | grep -v png_io) \
+                    src/host/headless/*.cpp ;;
     engine_diff) echo src/expr/*.cpp ;;
     printer_stream) echo tools/kurvana-prn/printer_stream.cpp tools/kurvana-prn/paper_render.cpp ;;
     *) echo "no sources listed for fuzz target $1" >&2; return 1 ;;
+  esac
+}
+
+# Libraries a target links besides the sanitizers: the 8x8 font comes from the gzip'ed console font.
+libs_for() {
+  case "$1" in
+    fnk_files) echo -lz ;;
   esac
 }
 
@@ -88,12 +100,13 @@ seed_files() {
 status=0
 for src in fuzz/*_fuzz.cpp; do
   name="$(basename "$src" _fuzz.cpp)"
+  if [ "$#" -gt 2 ] && ! printf '%s\n' "${@:3}" | grep -qx "$name"; then continue; fi
   bin="$dir/${name}_fuzz"
   corpus="$dir/corpus/$name"
   artifacts="$dir/artifacts/$name/"
   mkdir -p "$corpus" "$artifacts"
   # shellcheck disable=SC2046
-  "$cxx" "${flags[@]}" "$src" $(sources_for "$name") -o "$bin"
+  "$cxx" "${flags[@]}" "$src" $(sources_for "$name") $(libs_for "$name") -o "$bin"
   [ -n "$(ls -A "$corpus")" ] || seed_corpus "$corpus" "$name"
   dict=()
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")

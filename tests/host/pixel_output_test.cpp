@@ -226,6 +226,32 @@ TEST(PixelFrame, LayoutAndNearestScaling) {
   EXPECT_EQ(renderRegion(g, l, PixelRect{0, 0, 1, 1})[0], kBorderIndex);
 }
 
+// A sixel picture never covers the terminal's last row, where an image scrolls the screen by a
+// line: at 80x24 it keeps to 23 rows (shrunk a little), in taller terminals nothing changes.
+TEST(PixelFrame, SixelPictureKeepsOffTheLastRow) {
+  struct Case {
+    const char* id;
+    CellArea area;  // the text screen's cells
+    int screen_rows;
+    int rows;       // what the picture may cover
+  };
+  const Case cases[] = {
+      {"80x24", CellArea{0, 0, 80, 24}, 24, 23},
+      {"80x25", CellArea{0, 0, 80, 25}, 25, 24},
+      {"100x30", CellArea{10, 2, 80, 25}, 30, 25},
+      {"80x26", CellArea{0, 0, 80, 25}, 26, 25},
+  };
+  for (const Case& c : cases) {
+    const CellArea a = sixelArea(c.area, c.screen_rows);
+    EXPECT_EQ(a.rows, c.rows) << c.id;
+    EXPECT_EQ(a.row, c.area.row) << c.id;
+    EXPECT_EQ(a.columns, c.area.columns) << c.id;
+  }
+  const PixelLayout l = pixelLayout(sixelArea(CellArea{0, 0, 80, 24}, 24), 10, 20, true, 800, 480);
+  EXPECT_LE(l.image.y + l.image.height, 23 * 20);
+  EXPECT_EQ(l.image.height, 460);
+}
+
 // A picture a little smaller than the screen (kitty with a small font) keeps every one-pixel
 // line, in every column and row where it lies.
 TEST(PixelFrame, ShrinkingKeepsOnePixelLines) {

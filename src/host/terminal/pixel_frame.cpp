@@ -40,6 +40,12 @@ PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height
   return l;
 }
 
+CellArea sixelArea(const CellArea& area, int screen_rows) {
+  CellArea a = area;
+  a.rows = std::max(std::min(a.rows, screen_rows - 1 - a.row), 1);
+  return a;
+}
+
 std::vector<uint32_t> renderPalette(const GraphicsScreen& screen, uint32_t border_rgb) {
   std::vector<uint32_t> out(screen.rgb.begin(), screen.rgb.end());
   out.push_back(border_rgb);

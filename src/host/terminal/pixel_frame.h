@@ -39,6 +39,12 @@ struct PixelLayout {
 PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height_px, bool cell_aligned,
                         int max_width_px = 0, int max_height_px = 0);
 
+// The cells of `area` a sixel picture may cover: all but the terminal's last row (of
+// `screen_rows`). An image that reaches the last row scrolls the screen by a line, whatever the
+// cursor mode after it (xterm does so), and sixel display mode, which does not scroll, leaves that
+// row undrawn.
+CellArea sixelArea(const CellArea& area, int screen_rows);
+
 // Colour index 16 in a rendered region: the border around the picture.
 inline constexpr uint8_t kBorderIndex = 16;
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-// The cells the 80x25 text screen occupies; the picture is placed over them.
 // The cells the 80x25 text screen occupies: centred in a larger terminal, as the text view
 // places it, and cut to a smaller one (80x24).
 CellArea textScreenArea(int term_columns, int term_rows) {
@@ -50,7 +49,8 @@ std::string TerminalHost::pixelGraphicsUpdate(const GraphicsScreen& graphics, ui
   const bool sixel = caps_.mode == GraphicsMode::Sixel;
   const bool sixel_said = caps_.sixel_max_width_px > 0 && caps_.sixel_max_height_px > 0;
   const PixelLayout layout =
-      sixel ? pixelLayout(textScreenArea(term_columns_, term_rows_), cw, ch, true, sixel_said ? caps_.sixel_max_width_px : kSixelMaxWidth_px,
+      sixel ? pixelLayout(sixelArea(textScreenArea(term_columns_, term_rows_), term_rows_), cw, ch, true,
+                          sixel_said ? caps_.sixel_max_width_px : kSixelMaxWidth_px,
                           sixel_said ? caps_.sixel_max_height_px : kSixelMaxHeight_px)
             : pixelLayout(textScreenArea(term_columns_, term_rows_), cw, ch, false);
   return pixels_.update(graphics, border_rgb, layout);
