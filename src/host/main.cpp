@@ -217,8 +217,11 @@ bool applyPrinter(const std::string& value, std::string* printer, std::string* e
   return true;
 }
 
+// The graphics option, in any letter case as the adapter names.
 bool applyGraphics(const std::string& value, GraphicsMode* graphics, std::string* error) {
-  const std::optional<GraphicsMode> mode = graphicsModeFromName(value);
+  std::string name = value;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::optional<GraphicsMode> mode = graphicsModeFromName(name);
   if (!mode) {
     *error = "unknown graphics '" + value + "' (auto, kitty, sixel, cells)";
     return false;
