@@ -724,6 +724,53 @@ TEST(WindowE2E, CloseOnTheGraphScreenHeldThenOffersToSave) {
     EXPECT_NE(entry.path().extension(), ".FNK") << entry.path();
 }
 
+// The edit form's keys as a user presses them in the window, each screen the headless host's for
+// the same key words: typing, Home, Del, End, Backspace, Ins (overwrite and back), æ ø å typed as
+// text, F1 (help over the form), F3 (the function list), F5 (the main function) and Esc out.
+TEST(WindowE2E, EditFormKeysAndFunctionKeysInADialog) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  struct Step {
+    const char* keys;   // xdotool key names, or text to type when `typed`
+    bool typed;
+    std::vector<ScriptKey> script;  // the same as key words
+  };
+  const std::vector<Step> steps = {
+      {"space r Return", false, textKeys(" r") + std::vector<ScriptKey>{{kReturn}}},
+      {"SIN(x)", true, textKeys("SIN(x)")},
+      {"Home Delete End BackSpace", false,
+       {{scanKey(kScanHome)}, {scanKey(kScanDel)}, {scanKey(kScanEnd)}, {charKey(8)}}},
+      {"Home Insert", false, {{scanKey(kScanHome)}, {scanKey(kScanIns)}}},
+      {"æøå", true, {{charKey(0x91)}, {charKey(0x9B)}, {charKey(0x86)}}},
+      {"Insert Left X", false, {{scanKey(kScanIns)}, {kLeft}, {charKey('X')}}},
+      {"F1", false, {{functionKey(1)}}},
+      {"Escape", false, {{kEsc}}},
+      {"F3", false, {{functionKey(3)}}},
+      {"Escape", false, {{kEsc}}},
+      {"F5", false, {{functionKey(5)}}},
+      {"Escape", false, {{kEsc}}},
+      {"Escape", false, {{kEsc}}},
+  };
+  std::vector<ScriptKey> script;
+  for (const Step& step : steps) script = script + step.script;
+  TempDir headless_dir;
+  const HeadlessRun expected = headlessRun(script + textKeys("a"), MachineConfig{}, headless_dir.path);
+  ASSERT_GT(expected.waits.size(), script.size());
+
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  std::size_t done = 0;  // script keys pressed so far: the screen is the one at key wait done + 1
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].keys);
+    steps[i].typed ? program.type(steps[i].keys) : program.keys(steps[i].keys);
+    done += steps[i].script.size();
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[done], "form-keys-" + std::to_string(i + 1)), 0);
+  }
+  program.keys("a");
+  EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
 // On the two-colour adapters the graph screen keeps the monitor's 4:3 shape: a function file in the
 // working folder, loaded, graphed on CGA (640x200) and Hercules (720x348) as the headless host
 // draws it, pixel for pixel once scaled.
