@@ -6,11 +6,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/window/end_signals.h"
 #include "host/window/key_map.h"
 #include "platform/close_request.h"
+#include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
 
@@ -25,6 +28,13 @@ constexpr uint32_t kIgnoredEvents[] = {
     SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP,
     SDL_FINGERMOTION, SDL_KEYMAPCHANGED, SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_CONTROLLERAXISMOTION,
 };
+
+// Called from the end-signal thread: an event wakes the event loop wherever it waits.
+void wakeForEndSignal() {
+  SDL_Event event = {};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+}
 
 }  // namespace
 
@@ -51,6 +61,7 @@ bool WindowHost::start(std::string* error) {
   // The program's own rules for ending signals hold in the window as in the terminal: SDL must not
   // turn them into close requests.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  installEndSignals(wakeForEndSignal);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -92,24 +103,42 @@ void WindowHost::bell() {
 uint8_t WindowHost::printerWrite(uint8_t byte) { return printer_.write(byte); }
 
 void WindowHost::idle() {
+  endIfSignalled();
   printer_.flush();
   printer_.allowRetry();
   // Back at a key wait with a close request still held: the program is somewhere it cannot end.
   showCloseNotice();
   refresh();
   waitForInput(keyQueueLength() > 0 ? 0 : timeoutMs(UINT64_MAX));
+  endIfSignalled();
 }
 
 void WindowHost::delay(uint32_t delay_ms) {
+  endIfSignalled();
   printer_.flush();
   const uint64_t end_ms = nowMs() + delay_ms;
   refresh();
   while (nowMs() < end_ms) {
     waitForInput(timeoutMs(end_ms));
+    endIfSignalled();
     showCloseNotice();
     refresh();
   }
   if (delay_ms == 0) waitForInput(0);
+  endIfSignalled();
+}
+
+// The program waits here, so its state is whole: its last save, the note on standard error, then
+// the end of the signal that asked for it.
+void WindowHost::endIfSignalled() {
+  const int sig = pendingEndSignal();
+  if (sig == 0) return;
+  const std::string note = runEndRequestHandler();
+  printer_.flush();
+  shutdown();
+  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+  std::fflush(stderr);
+  endOfSignal(sig);
 }
 
 void WindowHost::exitProgram(int code) {
@@ -159,6 +188,8 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       requestClose();
+      return true;
+    case SDL_USEREVENT:  // an ending signal is waiting (end_signals.h)
       return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {

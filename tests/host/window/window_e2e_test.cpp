@@ -174,6 +174,7 @@ class Program {
   void keys(const std::string& keys) { x_.x("xdotool windowfocus --sync " + window() + " key --delay 30 " + keys); }
   void type(const std::string& text) { x_.x("xdotool windowfocus --sync " + window() + " type --delay 30 " + quote(text)); }
   std::string title() { return trimmed(x_.x("xdotool getwindowname " + window()).out); }
+  void signal(int sig) const { kill(pid_, sig); }
 
   // The exit status once the program has ended; -1 when it runs on past the timeout.
   int exitCode(int timeout_ms = 10000) {
@@ -769,6 +770,44 @@ TEST(WindowE2E, EditFormKeysAndFunctionKeysInADialog) {
   }
   program.keys("a");
   EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
+// Ended from outside: SIGTERM on the graph screen with an unsaved function first saves it in
+// REDNING.FNK (the same set a save would write) and says so; SIGHUP with nothing unsaved ends at
+// once. Both end of their signal.
+TEST(WindowE2E, EndSignalsSaveUnsavedFunctionsFirst) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  const std::string saved = savedByTheProgram(
+      kDefineSin + textKeys("lSINUS") + std::vector<ScriptKey>{{kReturn}, {charKey('a')}}, "SINUS.FNK");
+  ASSERT_EQ(saved.size(), kFunctionFileSize);
+  TempDir headless_dir;
+  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("g") +
+                                               std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("an"),
+                                           MachineConfig{}, headless_dir.path);
+  ASSERT_GE(expected.waits.size(), 12u);
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  {
+    Program program(x, KURVANA_BIN);
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    program.keys("space r Return");
+    program.type("SIN(x)");
+    program.keys("Next g");
+    ASSERT_EQ(waitForPicture(x, program, expected.waits[11], "signal-graph"), 0);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(fileBytes(program.dir() / "REDNING.FNK") == saved) << "REDNING.FNK is not the set a save writes";
+    EXPECT_EQ(program.output(), "kurvana: ended from outside; the unsaved functions are saved in REDNING.FNK\n");
+  }
+  {
+    Program program(x, KURVANA_BIN);
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    program.keys("space");
+    program.signal(SIGHUP);
+    EXPECT_EQ(program.exitCode(2000), 128 + SIGHUP);
+    EXPECT_FALSE(fs::exists(program.dir() / "REDNING.FNK"));
+    EXPECT_EQ(program.output(), "");
+  }
 }
 
 // On the two-colour adapters the graph screen keeps the monitor's 4:3 shape: a function file in the
