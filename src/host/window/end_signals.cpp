@@ -23,6 +23,7 @@ constexpr auto kGrace = std::chrono::seconds(10);
 
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_pending{0};
+std::atomic<bool> g_woken{false};  // the wake-up is delivered; SDL may be shut down from here on
 std::atomic<bool> g_installed{false};
 
 void onEndSignal(int sig) {
@@ -47,6 +48,7 @@ void watch(void (*wake)()) {
     int expected = 0;
     if (!g_pending.compare_exchange_strong(expected, sig)) continue;  // a second signal changes nothing
     wake();
+    g_woken.store(true);
     std::this_thread::sleep_for(kGrace);
     endOfSignal(sig);
   }
@@ -69,7 +71,14 @@ void installEndSignals(void (*wake)()) {
   }
 }
 
-int pendingEndSignal() { return g_pending.load(); }
+int pendingEndSignal() {
+  const int sig = g_pending.load();
+  if (sig == 0) return 0;
+  // The helper may still be inside SDL handing over its wake-up: the host must not close the
+  // window under it.
+  while (!g_woken.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return sig;
+}
 
 void endOfSignal(int sig) {
   signal(sig, SIG_DFL);

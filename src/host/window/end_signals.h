@@ -11,7 +11,8 @@
 // per process; later calls change nothing.
 void installEndSignals(void (*wake)());
 
-// The recorded signal waiting for the last save, 0 when none.
+// The recorded signal waiting for the last save, 0 when none; returns only once the helper's
+// wake-up is delivered, so the caller may shut SDL down.
 int pendingEndSignal();
 
 // Ends the process of `sig` with its default action, so the parent sees the real cause.

@@ -4,6 +4,9 @@
 #include "host/window/window_host.h"
 
 #include <SDL.h>
+#ifdef KURVANA_WINDOW_X11
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +39,22 @@ void wakeForEndSignal() {
   SDL_PushEvent(&event);
 }
 
+PrinterFile* g_printer = nullptr;  // the open window's printer port, for the lost display
+
+#ifdef KURVANA_WINDOW_X11
+// The X server went away (it ended, or the desktop session closed under us). Xlib ends the process
+// after this handler, in the middle of a call, where nothing can be shut down any more (SDL would
+// wait for the dead server for ever): the program's last save and the printout, then the end.
+int onDisplayLost(Display*) {
+  const std::string note = runEndRequestHandler();
+  if (g_printer != nullptr) g_printer->flush();
+  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+  std::fputs("kurvana: the connection to the display is lost\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+#endif
+
 }  // namespace
 
 WindowHost::~WindowHost() {
@@ -44,6 +63,7 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::shutdown() {
+  if (g_printer == &printer_) g_printer = nullptr;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (sdl_started_) SDL_Quit();
@@ -71,8 +91,13 @@ bool WindowHost::start(std::string* error) {
   // shared-memory image does that directly, where SDL's default would route each update through
   // a GPU texture (and, without a GPU, through threads of a software rasteriser).
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0 && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+  const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  if (x11 && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef KURVANA_WINDOW_X11
+  if (x11) XSetIOErrorHandler(onDisplayLost);
+#endif
+  g_printer = &printer_;
   SDL_Rect usable = {0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
   const WindowSize size = defaultWindowSize(usable.w, usable.h);

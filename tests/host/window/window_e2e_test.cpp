@@ -102,11 +102,14 @@ class Xvfb {
     close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
   }
-  ~Xvfb() {
+  ~Xvfb() { stop(); }
+  // Ends the server, as a desktop session's end does.
+  void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
   const std::string& display() const { return display_; }
   // A command run with this display.
@@ -808,6 +811,29 @@ TEST(WindowE2E, EndSignalsSaveUnsavedFunctionsFirst) {
     EXPECT_FALSE(fs::exists(program.dir() / "REDNING.FNK"));
     EXPECT_EQ(program.output(), "");
   }
+}
+
+// The display goes away under the program (the X server ends with the session): the unsaved
+// function is saved in REDNING.FNK first, and the program ends with 1 instead of hanging in the
+// dead connection.
+TEST(WindowE2E, LostDisplaySavesUnsavedFunctionsFirst) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  TempDir headless_dir;
+  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("an"), MachineConfig{}, headless_dir.path);
+  ASSERT_GE(expected.waits.size(), 11u);
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  program.keys("space r Return");
+  program.type("SIN(x)");
+  program.keys("Next");
+  ASSERT_EQ(waitForPicture(x, program, expected.waits[10], "lost-display-menu"), 0);
+  x.stop();
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_EQ(fs::file_size(program.dir() / "REDNING.FNK"), kFunctionFileSize);
+  EXPECT_NE(program.output().find("the unsaved functions are saved in REDNING.FNK\n"), std::string::npos)
+      << program.output();
 }
 
 // On the two-colour adapters the graph screen keeps the monitor's 4:3 shape: a function file in the
