@@ -4,13 +4,19 @@
 #include "host/window/window_host.h"
 
 #include <SDL.h>
+#ifdef KURVANA_WINDOW_X11
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/window/end_signals.h"
 #include "host/window/key_map.h"
 #include "platform/close_request.h"
+#include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
 
@@ -26,6 +32,29 @@ constexpr uint32_t kIgnoredEvents[] = {
     SDL_FINGERMOTION, SDL_KEYMAPCHANGED, SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_CONTROLLERAXISMOTION,
 };
 
+// Called from the end-signal thread: an event wakes the event loop wherever it waits.
+void wakeForEndSignal() {
+  SDL_Event event = {};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+}
+
+PrinterFile* g_printer = nullptr;  // the open window's printer port, for the lost display
+
+#ifdef KURVANA_WINDOW_X11
+// The X server went away (it ended, or the desktop session closed under us). Xlib ends the process
+// after this handler, in the middle of a call, where nothing can be shut down any more (SDL would
+// wait for the dead server for ever): the program's last save and the printout, then the end.
+int onDisplayLost(Display*) {
+  const std::string note = runEndRequestHandler();
+  if (g_printer != nullptr) g_printer->flush();
+  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+  std::fputs("kurvana: the connection to the display is lost\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+#endif
+
 }  // namespace
 
 WindowHost::~WindowHost() {
@@ -34,6 +63,7 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::shutdown() {
+  if (g_printer == &printer_) g_printer = nullptr;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (sdl_started_) SDL_Quit();
@@ -51,6 +81,7 @@ bool WindowHost::start(std::string* error) {
   // The program's own rules for ending signals hold in the window as in the terminal: SDL must not
   // turn them into close requests.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  installEndSignals(wakeForEndSignal);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -60,8 +91,13 @@ bool WindowHost::start(std::string* error) {
   // shared-memory image does that directly, where SDL's default would route each update through
   // a GPU texture (and, without a GPU, through threads of a software rasteriser).
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0 && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+  const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  if (x11 && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef KURVANA_WINDOW_X11
+  if (x11) XSetIOErrorHandler(onDisplayLost);
+#endif
+  g_printer = &printer_;
   SDL_Rect usable = {0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
   const WindowSize size = defaultWindowSize(usable.w, usable.h);
@@ -92,24 +128,42 @@ void WindowHost::bell() {
 uint8_t WindowHost::printerWrite(uint8_t byte) { return printer_.write(byte); }
 
 void WindowHost::idle() {
+  endIfSignalled();
   printer_.flush();
   printer_.allowRetry();
   // Back at a key wait with a close request still held: the program is somewhere it cannot end.
   showCloseNotice();
   refresh();
   waitForInput(keyQueueLength() > 0 ? 0 : timeoutMs(UINT64_MAX));
+  endIfSignalled();
 }
 
 void WindowHost::delay(uint32_t delay_ms) {
+  endIfSignalled();
   printer_.flush();
   const uint64_t end_ms = nowMs() + delay_ms;
   refresh();
   while (nowMs() < end_ms) {
     waitForInput(timeoutMs(end_ms));
+    endIfSignalled();
     showCloseNotice();
     refresh();
   }
   if (delay_ms == 0) waitForInput(0);
+  endIfSignalled();
+}
+
+// The program waits here, so its state is whole: its last save, the note on standard error, then
+// the end of the signal that asked for it.
+void WindowHost::endIfSignalled() {
+  const int sig = pendingEndSignal();
+  if (sig == 0) return;
+  const std::string note = runEndRequestHandler();
+  printer_.flush();
+  shutdown();
+  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+  std::fflush(stderr);
+  endOfSignal(sig);
 }
 
 void WindowHost::exitProgram(int code) {
@@ -159,6 +213,8 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       requestClose();
+      return true;
+    case SDL_USEREVENT:  // an ending signal is waiting (end_signals.h)
       return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {

@@ -60,6 +60,8 @@ class WindowHost final : public Host {
   // Milliseconds until the next blink phase that changes the picture, or until `limit_ms`,
   // whichever is first; -1 when nothing is due.
   int timeoutMs(uint64_t limit_ms);
+  // After SIGHUP, SIGTERM or SIGINT (end_signals.h): the program's last save, then the end.
+  void endIfSignalled();
   // The title says whether a close request is held.
   void showCloseNotice();
   void shutdown();

@@ -2,7 +2,9 @@
 // --window, keys through xdotool, and screenshots of the window (xwd) compared with the picture
 // the headless host's screen gives for the same moment: every picture pixel must appear in the
 // window with its exact colour where the fit enlarges it. Each step's screenshot is also kept as a
-// PNG under the build folder for review by eye.
+// PNG under the build folder for review by eye (beside the expected picture when they differ).
+// The headless runs happen in processes of their own, so each starts from power-on as the window
+// program does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -22,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "functions/function_file.h"
 #include "host/headless/headless_host.h"
 #include "host/window/console_font.h"
 #include "host/window/frame_compose.h"
@@ -99,11 +102,14 @@ class Xvfb {
     close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
   }
-  ~Xvfb() {
+  ~Xvfb() { stop(); }
+  // Ends the server, as a desktop session's end does.
+  void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
   const std::string& display() const { return display_; }
   // A command run with this display.
@@ -117,12 +123,19 @@ class Xvfb {
 // One binary with --window on the display, in a folder of its own, standard output to a file.
 class Program {
  public:
-  // `host_option`: "--window", or "" to let the program choose its host.
-  Program(const Xvfb& x, const std::string& binary, const char* host_option = "--window") : x_(x) {
+  // `args`: the command's options ({} lets the program choose its host); `files` are put into
+  // its folder before it starts.
+  Program(const Xvfb& x, const std::string& binary, std::vector<std::string> args = {"--window"},
+          const std::vector<std::pair<std::string, std::string>>& files = {})
+      : x_(x) {
     static int counter = 0;
     dir_ = fs::temp_directory_path() / ("kurvana-window-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    for (const auto& [name, bytes] : files) std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(126);
@@ -137,10 +150,7 @@ class Program {
       const std::string suppressions = std::string("suppressions=") + KURVANA_LSAN_SUPPRESSIONS +
                                        (lsan != nullptr && lsan[0] != '\0' ? std::string(":") + lsan : std::string());
       setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
-      if (host_option[0] != '\0')
-        execl(binary.c_str(), binary.c_str(), host_option, static_cast<char*>(nullptr));
-      else
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+      execv(binary.c_str(), argv.data());
       _exit(127);
     }
   }
@@ -167,6 +177,7 @@ class Program {
   void keys(const std::string& keys) { x_.x("xdotool windowfocus --sync " + window() + " key --delay 30 " + keys); }
   void type(const std::string& text) { x_.x("xdotool windowfocus --sync " + window() + " type --delay 30 " + quote(text)); }
   std::string title() { return trimmed(x_.x("xdotool getwindowname " + window()).out); }
+  void signal(int sig) const { kill(pid_, sig); }
 
   // The exit status once the program has ended; -1 when it runs on past the timeout.
   int exitCode(int timeout_ms = 10000) {
@@ -290,6 +301,24 @@ int mismatches(const Shot& shot, const Picture& picture, uint32_t border) {
   return bad;
 }
 
+// The window pixels that differ from `picture` scaled as the window host scales it (the fit, the
+// whole-number enlargement and the smooth rest) inside `border`: every pixel counts, thin lines,
+// a curve's single dots and the edges of glyphs included.
+int scaledMismatches(const Shot& shot, const Picture& picture, uint32_t border) {
+  if (shot.w <= 0 || picture.width_px <= 0) return 1 << 30;
+  const PictureFit fit = fitPicture(picture.width_px, picture.height_px, shot.w, shot.h);
+  const ScaleTaps xs = scaleTaps(picture.width_px, fit.scale_x, std::min(fit.w, shot.w - fit.x));
+  const ScaleTaps ys = scaleTaps(picture.height_px, fit.scale_y, std::min(fit.h, shot.h - fit.y));
+  std::vector<uint32_t> frame(shot.px.size(), border);
+  drawScaledRows(picture.pixels.data(), picture.width_px, xs, ys, 0, static_cast<int>(ys.first.size()),
+                 frame.data() + static_cast<std::size_t>(fit.y) * static_cast<std::size_t>(shot.w) +
+                     static_cast<std::size_t>(fit.x),
+                 shot.w);
+  int bad = 0;
+  for (std::size_t i = 0; i < frame.size(); ++i) bad += frame[i] != shot.px[i] ? 1 : 0;
+  return bad;
+}
+
 // Waits until the window shows one of `pictures` (a blinking screen has two), keeps the last
 // screenshot as `name`.png, and returns the fewest mismatches seen.
 int waitForPicture(const Xvfb& x, Program& program, const std::vector<Picture>& pictures, const std::string& name,
@@ -300,10 +329,17 @@ int waitForPicture(const Xvfb& x, Program& program, const std::vector<Picture>& 
     const auto shot = screenshot(x, program.window());
     if (!shot) return false;
     last = *shot;
-    for (const Picture& p : pictures) best = std::min(best, mismatches(*shot, p, border));
+    for (const Picture& p : pictures) {
+      const int bad = mismatches(*shot, p, border);
+      best = std::min(best, bad == 0 ? scaledMismatches(*shot, p, border) : bad);
+    }
     return best == 0;
   });
   if (last.w > 0) writePng(last, name);
+  if (best != 0)  // what the window should have shown, beside what it showed
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+      writePng(Shot{pictures[i].width_px, pictures[i].height_px, pictures[i].pixels},
+               name + "-expected" + std::to_string(i));
   return best;
 }
 
@@ -379,19 +415,161 @@ TEST(WindowE2E, ProbeKeysAndGraphics) {
 namespace {
 
 constexpr uint16_t kEsc = 0x011B;
+constexpr uint16_t kReturn = 0x1C0D;
+constexpr uint16_t kPgDn = scanKey(kScanPgDn);
+constexpr uint16_t kRight = scanKey(kScanRight);
+constexpr uint16_t kLeft = scanKey(kScanLeft);
+// Keys on the graph screen come this long after the cross started blinking, so the headless run
+// has shown both of its phases, which the window shows in turn.
+constexpr uint32_t kGraphKeyMs = 1200;
 
-// The program's screens on the headless host at the given key waits, for the same keys.
+struct ScriptKey {
+  uint16_t word = 0;
+  uint32_t after_ms = 0;  // for the graph screen's polling wait
+};
+
+std::vector<ScriptKey> textKeys(std::string_view text) {
+  std::vector<ScriptKey> keys;
+  for (const char c : text) keys.push_back({charKey(static_cast<uint8_t>(c))});
+  return keys;
+}
+
+std::vector<ScriptKey> operator+(std::vector<ScriptKey> a, const std::vector<ScriptKey>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A headless run of the program: at each key wait what the screen shows (a text screen in both
+// blink phases; the graph screen as its last two pictures, the blinking cross's two phases), and
+// what it printed.
+struct HeadlessRun {
+  std::vector<std::vector<Picture>> waits;
+  std::string printer;
+};
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The program on the headless host with `keys`, in `dir` (files it reads and writes are there),
+// in a process of its own: the program's state starts as at power-on, as it does in the window.
+HeadlessRun headlessRun(const std::vector<ScriptKey>& keys, const MachineConfig& config, const fs::path& dir) {
+  const fs::path result = dir / "headless-run.bin";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    machineReset(config);
+    HeadlessHost host;
+    for (const ScriptKey& k : keys) k.after_ms != 0 ? host.addKeyAfter(k.word, k.after_ms) : host.addKey(k.word);
+    std::vector<Picture> recent;
+    uint32_t generation = 0;
+    auto look = [&] {
+      const GraphicsScreen& g = graphicsScreen();
+      if (!g.active) {
+        recent.clear();
+        return;
+      }
+      if (!recent.empty() && g.generation == generation) return;
+      generation = g.generation;
+      recent.emplace_back();
+      composeGraphics(g, &recent.back());
+      if (recent.size() > 2) recent.erase(recent.begin());
+    };
+    std::vector<std::vector<Picture>> waits;
+    host.setDelayHook([&](uint32_t) { look(); });
+    host.setKeyWaitCheck([&] {
+      look();
+      waits.push_back(graphicsScreen().active ? recent : textPictures());
+    });
+    host.setOutOfKeysHandler([&] {
+      std::fprintf(stderr, "the key script ended early at key wait %d:\n%s", host.keyWaits(), screenDump().c_str());
+      _exit(1);
+    });
+    host.setExitHook([&](int code) {
+      std::fprintf(stderr, "the program ended with %d at key wait %d:\n%s", code, host.keyWaits(), screenDump().c_str());
+    });
+    kurvanaMain();
+    std::ofstream out(result, std::ios::binary);
+    auto put = [&](uint64_t v) { out.write(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(waits.size());
+    for (const auto& pictures : waits) {
+      put(pictures.size());
+      for (const Picture& p : pictures) {
+        put(static_cast<uint64_t>(p.width_px));
+        put(static_cast<uint64_t>(p.height_px));
+        out.write(reinterpret_cast<const char*>(p.pixels.data()), static_cast<std::streamsize>(p.pixels.size() * 4));
+      }
+    }
+    put(host.printerOutput().size());
+    out << host.printerOutput();
+    out.close();
+    _exit(out ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  HeadlessRun run;
+  std::ifstream in(result, std::ios::binary);
+  auto get = [&] {
+    uint64_t v = 0;
+    in.read(reinterpret_cast<char*>(&v), sizeof v);
+    return in ? v : 0;
+  };
+  run.waits.resize(get());
+  for (auto& pictures : run.waits) {
+    pictures.resize(get());
+    for (Picture& p : pictures) {
+      p.width_px = static_cast<int>(get());
+      p.height_px = static_cast<int>(get());
+      p.pixels.resize(static_cast<std::size_t>(p.width_px) * static_cast<std::size_t>(p.height_px));
+      in.read(reinterpret_cast<char*>(p.pixels.data()), static_cast<std::streamsize>(p.pixels.size() * 4));
+    }
+  }
+  run.printer.resize(get());
+  in.read(run.printer.data(), static_cast<std::streamsize>(run.printer.size()));
+  if (!in || !WIFEXITED(status) || WEXITSTATUS(status) != 0) run = HeadlessRun{};
+  fs::remove(result);
+  return run;
+}
+
+// A function file as the program saves it: `keys` from the menu on, ending the program.
+std::string savedByTheProgram(const std::vector<ScriptKey>& keys, const std::string& file) {
+  const fs::path dir = fs::temp_directory_path() / ("kurvana-window-e2e-save-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  headlessRun(textKeys(" ") + keys, MachineConfig{}, dir);
+  std::string bytes = fileBytes(dir / file);
+  fs::remove_all(dir);
+  return bytes;
+}
+
+struct TempDir {
+  TempDir() {
+    static int counter = 0;
+    path = fs::temp_directory_path() / ("kurvana-window-e2e-headless-" + std::to_string(getpid()) + "-" +
+                                        std::to_string(++counter));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+const std::vector<ScriptKey> kDefineSin =
+    textKeys("r") + std::vector<ScriptKey>{{kReturn}} + textKeys("SIN(x)") + std::vector<ScriptKey>{{kPgDn}};
+
+// The program's screens on the headless host at the given key waits (1 is the first), for the
+// same keys.
 std::vector<std::vector<Picture>> headlessScreens(std::initializer_list<uint16_t> keys, std::vector<int> waits) {
+  std::vector<ScriptKey> script;
+  for (const uint16_t k : keys) script.push_back({k});
+  TempDir dir;
+  const HeadlessRun run = headlessRun(script, MachineConfig{}, dir.path);
   std::vector<std::vector<Picture>> screens(waits.size());
-  machineReset(MachineConfig{});
-  HeadlessHost host;
-  host.addKeys(keys);
-  host.setKeyWaitCheck([&] {
-    for (std::size_t i = 0; i < waits.size(); ++i)
-      if (host.keyWaits() == waits[i]) screens[i] = textPictures();
-  });
-  host.setOutOfKeysHandler([] { FAIL() << "the key script ended early:\n" << screenDump(); });
-  kurvanaMain();
+  for (std::size_t i = 0; i < waits.size(); ++i)
+    if (waits[i] >= 1 && static_cast<std::size_t>(waits[i]) <= run.waits.size()) screens[i] = run.waits[waits[i] - 1];
   return screens;
 }
 
@@ -445,7 +623,7 @@ TEST(WindowE2E, HostChoiceWithoutOptions) {
   {
     Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    Program program(x, KURVANA_BIN, "");
+    Program program(x, KURVANA_BIN, {});
     ASSERT_FALSE(program.window().empty()) << program.output();
     program.keys("space");
     x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
@@ -455,6 +633,252 @@ TEST(WindowE2E, HostChoiceWithoutOptions) {
       run(std::string("{ env -u DISPLAY -u WAYLAND_DISPLAY ") + quote(KURVANA_BIN) + " < /dev/null 2>&1; }");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "kurvana: needs a terminal: standard input and output must both be a terminal\n");
+}
+
+// A user's session in the window: f(x) = SIN(x) through the edit dialog, the graph screen (the
+// headless host's picture, pixel for pixel once scaled), the cross moved right and left, the
+// screen dump to the printer file, back to the menu, and leaving with the save offer taken.
+TEST(WindowE2E, DefineGraphPrintAndLeaveWithSave) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  TempDir headless_dir;
+  const std::vector<ScriptKey> graph = {{kRight, kGraphKeyMs}, {kRight, kGraphKeyMs}, {kLeft, kGraphKeyMs},
+                                        {charKey('d'), kGraphKeyMs}, {kEsc, kGraphKeyMs}};
+  const HeadlessRun expected =
+      headlessRun(textKeys(" ") + kDefineSin + textKeys("g") + graph + textKeys("ajSINUS") +
+                      std::vector<ScriptKey>{{kReturn}},
+                  MachineConfig{}, headless_dir.path);
+  // Key waits: 1 about, 2 menu, 3 function letter, 4 to 10 the form, 11 menu, 12 to 16 the graph
+  // screen, 17 menu, 18 the save offer, 19 on the file name.
+  ASSERT_GE(expected.waits.size(), 19u);
+  ASSERT_FALSE(expected.printer.empty());
+  const std::string saved = fileBytes(headless_dir.path / "SINUS.FNK");
+  ASSERT_EQ(saved.size(), kFunctionFileSize);
+
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  program.keys("space");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[1], "vga-menu"), 0);
+  program.keys("r");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[2], "vga-function-letter"), 0);
+  program.keys("Return");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[3], "vga-edit"), 0);
+  program.type("SIN(x)");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[9], "vga-edit-typed"), 0);
+  program.keys("Next");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[10], "vga-menu-defined"), 0);
+  program.keys("g");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[11], "vga-graph"), 0);
+  program.keys("Right");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[12], "vga-graph-right"), 0);
+  program.keys("Right");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[13], "vga-graph-right2"), 0);
+  program.keys("Left");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[14], "vga-graph-left"), 0);
+  program.keys("d");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[15], "vga-graph-printed"), 0);
+  EXPECT_TRUE(waitUntil([&] { return fileBytes(program.dir() / "KURVANA.PRN") == expected.printer; }))
+      << fileBytes(program.dir() / "KURVANA.PRN").size() << " bytes printed, " << expected.printer.size()
+      << " expected";
+  program.keys("Escape");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[16], "vga-menu-back"), 0);
+  program.keys("a");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[17], "vga-save-offer"), 0);
+  program.keys("j");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[18], "vga-save-name"), 0);
+  program.type("SINUS");
+  program.keys("Return");
+  EXPECT_EQ(program.exitCode(), 0) << program.output();
+  EXPECT_EQ(fileBytes(program.dir() / "SINUS.FNK"), saved);
+}
+
+// A close request on the graph screen is held (the title says so, the graph stays); back at the
+// menu it leaves as the leave entry does, so the unsaved function brings the save offer; N ends
+// the program without a file.
+TEST(WindowE2E, CloseOnTheGraphScreenHeldThenOffersToSave) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  TempDir headless_dir;
+  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("g") +
+                                               std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("an"),
+                                           MachineConfig{}, headless_dir.path);
+  // Key waits: 11 menu, 12 the graph screen, 13 menu, 14 the save offer.
+  ASSERT_GE(expected.waits.size(), 14u);
+
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  program.keys("space r Return");
+  program.type("SIN(x)");
+  program.keys("Next");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[10], "close-menu-defined"), 0);
+  program.keys("g");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[11], "close-graph"), 0);
+  x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+  EXPECT_TRUE(waitUntil([&] { return program.title() == kWindowTitleClosing; })) << program.title();
+  EXPECT_EQ(program.exitCode(1500), -1) << "ended on the graph screen";
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[11], "close-graph-held"), 0);
+  program.keys("Escape");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[13], "close-save-offer"), 0);
+  EXPECT_EQ(program.exitCode(500), -1) << "ended without the save offer";
+  program.keys("n");
+  EXPECT_EQ(program.exitCode(), 0) << program.output();
+  for (const auto& entry : fs::directory_iterator(program.dir()))
+    EXPECT_NE(entry.path().extension(), ".FNK") << entry.path();
+}
+
+// The edit form's keys as a user presses them in the window, each screen the headless host's for
+// the same key words: typing, Home, Del, End, Backspace, Ins (overwrite and back), æ ø å typed as
+// text, F1 (help over the form), F3 (the function list), F5 (the main function) and Esc out.
+TEST(WindowE2E, EditFormKeysAndFunctionKeysInADialog) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  struct Step {
+    const char* keys;   // xdotool key names, or text to type when `typed`
+    bool typed;
+    std::vector<ScriptKey> script;  // the same as key words
+  };
+  const std::vector<Step> steps = {
+      {"space r Return", false, textKeys(" r") + std::vector<ScriptKey>{{kReturn}}},
+      {"SIN(x)", true, textKeys("SIN(x)")},
+      {"Home Delete End BackSpace", false,
+       {{scanKey(kScanHome)}, {scanKey(kScanDel)}, {scanKey(kScanEnd)}, {charKey(8)}}},
+      {"Home Insert", false, {{scanKey(kScanHome)}, {scanKey(kScanIns)}}},
+      {"æøå", true, {{charKey(0x91)}, {charKey(0x9B)}, {charKey(0x86)}}},
+      {"Insert Left X", false, {{scanKey(kScanIns)}, {kLeft}, {charKey('X')}}},
+      {"F1", false, {{functionKey(1)}}},
+      {"Escape", false, {{kEsc}}},
+      {"F3", false, {{functionKey(3)}}},
+      {"Escape", false, {{kEsc}}},
+      {"F5", false, {{functionKey(5)}}},
+      {"Escape", false, {{kEsc}}},
+      {"Escape", false, {{kEsc}}},
+  };
+  std::vector<ScriptKey> script;
+  for (const Step& step : steps) script = script + step.script;
+  TempDir headless_dir;
+  const HeadlessRun expected = headlessRun(script + textKeys("a"), MachineConfig{}, headless_dir.path);
+  ASSERT_GT(expected.waits.size(), script.size());
+
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  std::size_t done = 0;  // script keys pressed so far: the screen is the one at key wait done + 1
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].keys);
+    steps[i].typed ? program.type(steps[i].keys) : program.keys(steps[i].keys);
+    done += steps[i].script.size();
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[done], "form-keys-" + std::to_string(i + 1)), 0);
+  }
+  program.keys("a");
+  EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
+// Ended from outside: SIGTERM on the graph screen with an unsaved function first saves it in
+// REDNING.FNK (the same set a save would write) and says so; SIGHUP with nothing unsaved ends at
+// once. Both end of their signal.
+TEST(WindowE2E, EndSignalsSaveUnsavedFunctionsFirst) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  const std::string saved = savedByTheProgram(
+      kDefineSin + textKeys("lSINUS") + std::vector<ScriptKey>{{kReturn}, {charKey('a')}}, "SINUS.FNK");
+  ASSERT_EQ(saved.size(), kFunctionFileSize);
+  TempDir headless_dir;
+  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("g") +
+                                               std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("an"),
+                                           MachineConfig{}, headless_dir.path);
+  ASSERT_GE(expected.waits.size(), 12u);
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  {
+    Program program(x, KURVANA_BIN);
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    program.keys("space r Return");
+    program.type("SIN(x)");
+    program.keys("Next g");
+    ASSERT_EQ(waitForPicture(x, program, expected.waits[11], "signal-graph"), 0);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(fileBytes(program.dir() / "REDNING.FNK") == saved) << "REDNING.FNK is not the set a save writes";
+    EXPECT_EQ(program.output(), "kurvana: ended from outside; the unsaved functions are saved in REDNING.FNK\n");
+  }
+  {
+    Program program(x, KURVANA_BIN);
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    program.keys("space");
+    program.signal(SIGHUP);
+    EXPECT_EQ(program.exitCode(2000), 128 + SIGHUP);
+    EXPECT_FALSE(fs::exists(program.dir() / "REDNING.FNK"));
+    EXPECT_EQ(program.output(), "");
+  }
+}
+
+// The display goes away under the program (the X server ends with the session): the unsaved
+// function is saved in REDNING.FNK first, and the program ends with 1 instead of hanging in the
+// dead connection.
+TEST(WindowE2E, LostDisplaySavesUnsavedFunctionsFirst) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  TempDir headless_dir;
+  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("an"), MachineConfig{}, headless_dir.path);
+  ASSERT_GE(expected.waits.size(), 11u);
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  program.keys("space r Return");
+  program.type("SIN(x)");
+  program.keys("Next");
+  ASSERT_EQ(waitForPicture(x, program, expected.waits[10], "lost-display-menu"), 0);
+  x.stop();
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_EQ(fs::file_size(program.dir() / "REDNING.FNK"), kFunctionFileSize);
+  EXPECT_NE(program.output().find("the unsaved functions are saved in REDNING.FNK\n"), std::string::npos)
+      << program.output();
+}
+
+// On the two-colour adapters the graph screen keeps the monitor's 4:3 shape: a function file in the
+// working folder, loaded, graphed on CGA (640x200) and Hercules (720x348) as the headless host
+// draws it, pixel for pixel once scaled.
+TEST(WindowE2E, LoadedFileGraphedOnCgaAndHercules) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  const std::string file = savedByTheProgram(
+      textKeys("r") + std::vector<ScriptKey>{{kReturn}} + textKeys("x*SIN(3*x)") +
+          std::vector<ScriptKey>{{kPgDn}} + textKeys("lKURVE") + std::vector<ScriptKey>{{kReturn}} + textKeys("a"),
+      "KURVE.FNK");
+  ASSERT_EQ(file.size(), kFunctionFileSize);
+  const struct {
+    const char* name;
+    Adapter adapter;
+    uint16_t text_mode;
+  } adapters[] = {{"cga", Adapter::Cga, 3}, {"herc", Adapter::Hercules, 7}};
+  for (const auto& a : adapters) {
+    SCOPED_TRACE(a.name);
+    TempDir headless_dir;
+    std::ofstream(headless_dir.path / "KURVE.FNK", std::ios::binary) << file;
+    const HeadlessRun expected =
+        headlessRun(textKeys(" h") + std::vector<ScriptKey>{{kReturn}} + textKeys("g") +
+                        std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("a"),
+                    MachineConfig{a.adapter, a.text_mode}, headless_dir.path);
+    // Key waits: 2 menu, 3 the file chooser, 4 menu, 5 the graph screen, 6 menu.
+    ASSERT_GE(expected.waits.size(), 6u);
+    ASSERT_EQ(expected.waits[4].size(), 2u);
+    EXPECT_EQ(expected.waits[4][0].width_px, a.adapter == Adapter::Cga ? 640 : 720);
+
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Program program(x, KURVANA_BIN, {"--window", std::string("--adapter=") + a.name}, {{"KURVE.FNK", file}});
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    program.keys("space h");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[2], std::string(a.name) + "-choose-file"), 0);
+    program.keys("Return");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[3], std::string(a.name) + "-menu-loaded"), 0);
+    program.keys("g");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[4], std::string(a.name) + "-graph"), 0);
+    program.keys("Escape");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[5], std::string(a.name) + "-menu-back"), 0);
+    program.keys("a");
+    EXPECT_EQ(program.exitCode(), 0) << program.output();
+  }
 }
 
 #else
