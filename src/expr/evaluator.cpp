@@ -12,11 +12,14 @@
 
 double variableValues[kFunctionLetters] = {};
 
+namespace exprentry {
+double valueStack[kValueStackSize] = {};
+}  // namespace exprentry
+
 namespace {
 
 using namespace exprops;
-
-double valueStack[kValueStackSize] = {};
+using exprentry::valueStack;
 int16_t stackDepth = 0;
 
 // Calls have no conditions to stop them, so any function that reaches itself again recurses
@@ -74,10 +77,23 @@ template <Arith A, int Tail, bool Last>
   return finish<Tail, Last>(s, sp, arith<A>(a, b));
 }
 
-template <bool First, int Tail, bool Last>
+// Where a step's first leaf comes from: a later step pushes the top and reads the leaf; the first
+// step of a form has no top to push, and when its leaf is x it has x already, as the top it was
+// started with.
+enum Start { Later = 0, First = 1, FirstX = 2 };
+constexpr int kStarts = 3;
+
+template <int From>
+[[gnu::always_inline]] inline double firstLeaf(const CodeNode* s, double*& sp, double top) {
+  if constexpr (From == Later) *sp++ = top;
+  if constexpr (From == FirstX) return top;
+  return *s->left;
+}
+
+template <int From, int Tail, bool Last>
 double pushLeaf(const CodeNode* s, double* sp, double top) {
-  if constexpr (!First) *sp++ = top;
-  return finish<Tail, Last>(s, sp, *s->left);
+  const double a = firstLeaf<From>(s, sp, top);
+  return finish<Tail, Last>(s, sp, a);
 }
 
 template <Arith A, int Tail, bool Last>
@@ -98,10 +114,9 @@ double leafOperator(const CodeNode* s, double* sp, double top) {
   return continueChecked<A, Tail, Last>(s, sp, top, b);
 }
 
-template <Arith A, bool First, int Tail, bool Last>
+template <Arith A, int From, int Tail, bool Last>
 double leafPair(const CodeNode* s, double* sp, double top) {
-  if constexpr (!First) *sp++ = top;
-  const double a = *s->left;
+  const double a = firstLeaf<From>(s, sp, top);
   const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
   double r = 0;
   if (quickArith<A>(a, b, r)) [[likely]]
@@ -150,7 +165,10 @@ double builtinStep(const CodeNode* s, double* sp, double top) {
   return finish<Tail, Last>(s, sp, builtin<B>(top));
 }
 
-double runForm(const CompiledExpr& form, int base) { return form.first->run(form.first, valueStack + base, 0); }
+// Every form is started with x as the top (see Start).
+double runForm(const CompiledExpr& form, int base) {
+  return form.first->run(form.first, valueStack + base, variableValues[kVariableX]);
+}
 
 // A call of `function` from a running form whose values end at `base`.
 double runCalled(int function, int base) {
@@ -201,20 +219,25 @@ constexpr std::array<const CodeNode*, kFunctionLetters> noForms() {
   for (const CodeNode*& entry : all) entry = &noForm;
   return all;
 }
-std::array<const CodeNode*, kFunctionLetters> formEntries = noForms();
+}  // namespace
 
-double enterWithCalls(const CodeNode* s, double* sp, double) {
+std::array<const CodeNode*, kFunctionLetters> exprentry::formEntries = noForms();
+
+namespace {
+using exprentry::formEntries;
+
+double enterWithCalls(const CodeNode* s, double* sp, double x) {
   const int function = s->callee;
   const CompiledExpr& form = compiledForms[function];
   callsLeft = kCallBudget;
   activeFunctions = uint32_t{1} << function;
   activeNodes = form.count;
-  return form.first->run(form.first, sp, 0);
+  return form.first->run(form.first, sp, x);
 }
 
 // ---- runner tables ---------------------------------------------------------------------------
 //
-// Indexed [Last] first, then by Arith (7), First (2), tail (kTails) or built-in index as the
+// Indexed [Last] first, then by Arith (7), Start (3), tail (kTails) or built-in index as the
 // runner takes them.
 
 constexpr int kAriths = 7;  // Add, Sub, Mul, Div, Pow, Square, Cube
@@ -224,14 +247,14 @@ using TailRow = std::array<StepRunner, kTails>;
 
 constexpr int tailOf(std::size_t t) { return static_cast<int>(t) - 1; }
 
-template <bool First, bool Last, std::size_t... T>
-constexpr TailRow pushRow(std::index_sequence<T...>) { return {pushLeaf<First, tailOf(T), Last>...}; }
+template <int From, bool Last, std::size_t... T>
+constexpr TailRow pushRow(std::index_sequence<T...>) { return {pushLeaf<From, tailOf(T), Last>...}; }
 template <Arith A, bool Last, std::size_t... T>
 constexpr TailRow stackRow(std::index_sequence<T...>) { return {stackOperator<A, tailOf(T), Last>...}; }
 template <Arith A, bool Last, std::size_t... T>
 constexpr TailRow leafOpRow(std::index_sequence<T...>) { return {leafOperator<A, tailOf(T), Last>...}; }
-template <Arith A, bool First, bool Last, std::size_t... T>
-constexpr TailRow pairRow(std::index_sequence<T...>) { return {leafPair<A, First, tailOf(T), Last>...}; }
+template <Arith A, int From, bool Last, std::size_t... T>
+constexpr TailRow pairRow(std::index_sequence<T...>) { return {leafPair<A, From, tailOf(T), Last>...}; }
 template <int B, bool Last, std::size_t... T>
 constexpr TailRow builtinRow(std::index_sequence<T...>) { return {builtinStep<B, tailOf(T), Last>...}; }
 
@@ -241,8 +264,9 @@ template <bool Last, std::size_t... I>
 constexpr auto leafOpTable(std::index_sequence<I...>) { return std::array{leafOpRow<static_cast<Arith>(I), Last>(Tails{})...}; }
 template <bool Last, std::size_t... I>
 constexpr auto pairTable(std::index_sequence<I...>) {
-  return std::array{std::array{pairRow<static_cast<Arith>(I), false, Last>(Tails{}),
-                               pairRow<static_cast<Arith>(I), true, Last>(Tails{})}...};
+  return std::array{std::array{pairRow<static_cast<Arith>(I), Later, Last>(Tails{}),
+                               pairRow<static_cast<Arith>(I), First, Last>(Tails{}),
+                               pairRow<static_cast<Arith>(I), FirstX, Last>(Tails{})}...};
 }
 template <bool Last, std::size_t... I>
 constexpr auto builtinTable(std::index_sequence<I...>) { return std::array{builtinRow<static_cast<int>(I), Last>(Tails{})...}; }
@@ -253,8 +277,9 @@ constexpr auto pairOperatorTable(std::index_sequence<I...>) {
   return std::array{pairOperatorRow<static_cast<Arith>(I), Last>(std::make_index_sequence<kStackAriths>{})...};
 }
 
-constexpr std::array<TailRow, 2> kPush[2] = {{pushRow<false, false>(Tails{}), pushRow<true, false>(Tails{})},
-                                             {pushRow<false, true>(Tails{}), pushRow<true, true>(Tails{})}};
+constexpr std::array<TailRow, kStarts> kPush[2] = {
+    {pushRow<Later, false>(Tails{}), pushRow<First, false>(Tails{}), pushRow<FirstX, false>(Tails{})},
+    {pushRow<Later, true>(Tails{}), pushRow<First, true>(Tails{}), pushRow<FirstX, true>(Tails{})}};
 constexpr auto kStack = std::array{stackTable<false>(std::make_index_sequence<kAriths>{}),
                                    stackTable<true>(std::make_index_sequence<kAriths>{})};
 constexpr auto kLeafOp = std::array{leafOpTable<false>(std::make_index_sequence<kAriths>{}),
@@ -326,7 +351,7 @@ int valueStackDepth() { return stackDepth; }
 double evaluateFunction(int function) {
   if (static_cast<unsigned>(function) < kFunctionLetters) [[likely]] {
     const CodeNode* const entry = formEntries[function];
-    return entry->run(entry, valueStack, 0);
+    return entry->run(entry, valueStack, variableValues[kVariableX]);
   }
   return callFault(function);
 }
@@ -404,6 +429,8 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
     const double* right = nullptr;
     int16_t callee = 0;
     const bool first = i == 0;
+    const bool isX = nodes[i].kind == NodeKind::Variable && nodes[i].index == kVariableX;
+    const int from = !first ? Later : isX ? FirstX : First;
     const int i1 = after(i);
     const int i2 = i1 < count ? after(i1) : count;
     const int i3 = i2 < count ? after(i2) : count;
@@ -418,7 +445,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       } else {
         end = i3;
         const int tail = tailAt(end);
-        run = kLeafPair[end >= count][static_cast<int>(pair)][first][tail];
+        run = kLeafPair[end >= count][static_cast<int>(pair)][from][tail];
       }
     } else if (leafAt(i) && is(i1, NodeKind::Operator)) {
       const Arith op = arithOf(nodes[i1], &nodes[i]);
@@ -430,7 +457,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       left = leafValue(nodes[i], false);
       end = i1;
       const int tail = tailAt(end);
-      run = kPush[end >= count][first][tail];
+      run = kPush[end >= count][from][tail];
     } else if (is(i, NodeKind::Builtin)) {
       const int index = nodes[i].index;
       end = i1;
