@@ -60,13 +60,14 @@ constexpr int kNoTail = -1;
 constexpr int kTails = kBuiltinCount + 1;  // tail index: 0 for none, 1 + the built-in's index
 
 // The end of every step: the tail built-in, then the next step or, at the last one, the value.
-template <int Tail, bool Last>
+// A step that needs more leaves than one slot holds takes the next slot too (Slots 2).
+template <int Tail, bool Last, int Slots = 1>
 [[gnu::always_inline]] inline double finish(const CodeNode* s, double* sp, double r) {
   if constexpr (Tail != kNoTail) r = builtin<Tail>(r);
   if constexpr (Last) {
     return r;
   } else {
-    return s[1].run(s + 1, sp, r);
+    return s[Slots].run(s + Slots, sp, r);
   }
 }
 
@@ -158,6 +159,31 @@ double pairOperator(const CodeNode* s, double* sp, double top) {
       return finish<kNoTail, Last>(s, sp, r);
     return continueChecked<Outer, kNoTail, Last>(s, sp, top, inner);
   }
+}
+
+// Two leaf pairs and the operator that joins them, «(x-1)*(x+2)», all three of + - *: a value that
+// is not finite stays so through each of them, so one check of the result covers all three. The
+// second pair's leaves are in the next slot.
+template <Arith P, Arith Q, Arith Join, bool Last>
+[[gnu::noinline]] double continuePairs(const CodeNode* s, double* sp, double a, double b, double c, double d) {
+  const double left = arith<P>(a, b);
+  return finish<kNoTail, Last, 2>(s, sp, arith<Join>(left, arith<Q>(c, d)));
+}
+
+template <Arith P, Arith Q, Arith Join, int From, bool Last>
+double pairPair(const CodeNode* s, double* sp, double top) {
+  const double a = firstLeaf<From>(s, sp, top);
+  const double b = *s->right;
+  const double c = *s[1].left;
+  const double d = *s[1].right;
+  double left = 0;
+  double right = 0;
+  double r = 0;
+  quickArith<P>(a, b, left);
+  quickArith<Q>(c, d, right);
+  if (quickArith<Join>(left, right, r)) [[likely]]
+    return finish<kNoTail, Last, 2>(s, sp, r);
+  return continuePairs<P, Q, Join, Last>(s, sp, a, b, c, d);
 }
 
 template <int B, int Tail, bool Last>
@@ -292,6 +318,26 @@ constexpr auto kPairOperator = std::array{pairOperatorTable<false>(std::make_ind
 constexpr auto kBuiltin = std::array{builtinTable<false>(std::make_index_sequence<kBuiltinCount>{}),
                                      builtinTable<true>(std::make_index_sequence<kBuiltinCount>{})};
 constexpr StepRunner kCall[2] = {callStep<false>, callStep<true>};
+
+// [Last][From][first pair][second pair][join], each of + - * (Arith 0 to 2).
+constexpr int kJoinables = 3;
+using PairPairRow = std::array<StepRunner, kJoinables>;
+template <Arith F, Arith S, int From, bool Last, std::size_t... J>
+constexpr PairPairRow pairPairRow(std::index_sequence<J...>) { return {pairPair<F, S, static_cast<Arith>(J), From, Last>...}; }
+template <Arith F, int From, bool Last, std::size_t... S>
+constexpr auto pairPairSecond(std::index_sequence<S...>) {
+  return std::array{pairPairRow<F, static_cast<Arith>(S), From, Last>(std::make_index_sequence<kJoinables>{})...};
+}
+template <int From, bool Last, std::size_t... F>
+constexpr auto pairPairFirst(std::index_sequence<F...>) {
+  return std::array{pairPairSecond<static_cast<Arith>(F), From, Last>(std::make_index_sequence<kJoinables>{})...};
+}
+template <bool Last>
+constexpr auto pairPairTable() {
+  constexpr auto three = std::make_index_sequence<kJoinables>{};
+  return std::array{pairPairFirst<Later, Last>(three), pairPairFirst<First, Last>(three), pairPairFirst<FirstX, Last>(three)};
+}
+constexpr auto kPairPair = std::array{pairPairTable<false>(), pairPairTable<true>()};
 
 bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
 
@@ -435,7 +481,29 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
     const int i2 = i1 < count ? after(i1) : count;
     const int i3 = i2 < count ? after(i2) : count;
     int end = count;
-    if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator)) {
+    const int i4 = i3 < count ? after(i3) : count;
+    const int i5 = i4 < count ? after(i4) : count;
+    const int i6 = i5 < count ? after(i5) : count;
+    const auto joinable = [&](int op, const CodeNode* rightLeaf) {
+      return is(op, NodeKind::Operator) && static_cast<int>(arithOf(nodes[op], rightLeaf)) < kJoinables;
+    };
+    if (leafAt(i) && leafAt(i1) && joinable(i2, &nodes[i1]) && leafAt(i3) && leafAt(i4) && joinable(i5, &nodes[i4]) &&
+        joinable(i6, nullptr)) {
+      left = leafValue(nodes[i], false);
+      right = leafValue(nodes[i1], nodes[i2].index == '/');
+      end = after(i6);
+      run = kPairPair[end >= count][from][static_cast<int>(arithOf(nodes[i2], &nodes[i1]))]
+                     [static_cast<int>(arithOf(nodes[i5], &nodes[i4]))][static_cast<int>(arithOf(nodes[i6], nullptr))];
+      nodes[k + 1].left = leafValue(nodes[i3], false);
+      nodes[k + 1].right = leafValue(nodes[i4], nodes[i5].index == '/');
+      nodes[k].run = run;
+      nodes[k].left = left;
+      nodes[k].right = right;
+      nodes[k].callee = 0;
+      ++k;  // the second slot
+      i = end;
+      continue;
+    } else if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator)) {
       const Arith pair = arithOf(nodes[i2], &nodes[i1]);
       left = leafValue(nodes[i], false);
       right = leafValue(nodes[i1], nodes[i2].index == '/');
