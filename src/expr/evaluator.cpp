@@ -186,6 +186,29 @@ double pairPair(const CodeNode* s, double* sp, double top) {
   return continuePairs<P, Q, Join, Last>(s, sp, a, b, c, d);
 }
 
+// A whole form of three leaves, two operators and perhaps a built-in, «LN(x^2+1)», «EXP(-x^2/2)»:
+// one step. The third leaf is in the next slot.
+constexpr Arith kChainFirst[] = {Arith::Add, Arith::Sub, Arith::Mul, Arith::Div, Arith::Square};
+constexpr int kChainFirsts = 5;
+constexpr int kChainSeconds = 4;  // Add, Sub, Mul, Div
+
+template <Arith P, Arith Q, int Tail>
+[[gnu::noinline]] double continueChain(const CodeNode* s, double* sp, double a, double b, double c) {
+  return finish<Tail, true>(s, sp, arith<Q>(arith<P>(a, b), c));
+}
+
+template <Arith P, Arith Q, int From, int Tail>
+double leafChain(const CodeNode* s, double* sp, double top) {
+  const double a = firstLeaf<From>(s, sp, top);
+  const double b = P == Arith::Square ? 0 : *s->right;
+  const double c = *s[1].left;
+  double t = 0;
+  double r = 0;
+  if (quickArith<P>(a, b, t) && quickArith<Q>(t, c, r)) [[likely]]
+    return finish<Tail, true>(s, sp, r);
+  return continueChain<P, Q, Tail>(s, sp, a, b, c);
+}
+
 template <int B, int Tail, bool Last>
 double builtinStep(const CodeNode* s, double* sp, double top) {
   return finish<Tail, Last>(s, sp, builtin<B>(top));
@@ -338,6 +361,27 @@ constexpr auto pairPairTable() {
   return std::array{pairPairFirst<Later, Last>(three), pairPairFirst<First, Last>(three), pairPairFirst<FirstX, Last>(three)};
 }
 constexpr auto kPairPair = std::array{pairPairTable<false>(), pairPairTable<true>()};
+
+// [From - First][first operator, kChainFirst][second operator][tail]
+template <int P, int Q, int From, std::size_t... T>
+constexpr TailRow chainRow(std::index_sequence<T...>) {
+  return {leafChain<kChainFirst[P], static_cast<Arith>(Q), From, tailOf(T)>...};
+}
+template <int P, int From, std::size_t... Q>
+constexpr auto chainSeconds(std::index_sequence<Q...>) { return std::array{chainRow<P, static_cast<int>(Q), From>(Tails{})...}; }
+template <int From, std::size_t... P>
+constexpr auto chainFirsts(std::index_sequence<P...>) {
+  return std::array{chainSeconds<static_cast<int>(P), From>(std::make_index_sequence<kChainSeconds>{})...};
+}
+constexpr auto kLeafChain = std::array{chainFirsts<First>(std::make_index_sequence<kChainFirsts>{}),
+                                       chainFirsts<FirstX>(std::make_index_sequence<kChainFirsts>{})};
+
+// The row of an operation in kChainFirst, -1 for none.
+int chainFirstRow(Arith a) {
+  for (int p = 0; p < kChainFirsts; ++p)
+    if (kChainFirst[p] == a) return p;
+  return -1;
+}
 
 bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
 
@@ -503,6 +547,21 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       ++k;  // the second slot
       i = end;
       continue;
+    }
+    int chainEnd = i4 < count ? after(i4) : count;
+    const int chainTail = first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && leafAt(i3) &&
+                                  is(i4, NodeKind::Operator)
+                              ? tailAt(chainEnd)
+                              : 0;
+    const int chainP = first && i3 < count ? chainFirstRow(arithOf(nodes[i2], &nodes[i1])) : -1;
+    const int chainQ = first && i4 < count && is(i4, NodeKind::Operator) ? static_cast<int>(arithOf(nodes[i4], &nodes[i3])) : -1;
+    if (first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && leafAt(i3) && is(i4, NodeKind::Operator) &&
+        chainEnd >= count && chainP >= 0 && chainQ >= 0 && chainQ < kChainSeconds) {
+      left = leafValue(nodes[i], false);
+      right = leafValue(nodes[i1], nodes[i2].index == '/');
+      nodes[k + 1].left = leafValue(nodes[i3], nodes[i4].index == '/');
+      run = kLeafChain[from - First][chainP][chainQ][chainTail];
+      end = chainEnd;
     } else if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator)) {
       const Arith pair = arithOf(nodes[i2], &nodes[i1]);
       left = leafValue(nodes[i], false);
