@@ -186,6 +186,35 @@ double pairPair(const CodeNode* s, double* sp, double top) {
   return continuePairs<P, Q, Join, Last>(s, sp, a, b, c, d);
 }
 
+// Two stack operators, each after its leaf pair: «...*(x-3)/(x+4)», where the pairs and the first
+// stack operator are + - * and the second one may be a division too. One check of the result
+// covers all four, with one more for a divisor that is not finite (which a quotient would hide).
+template <Arith P, Arith J, Arith Q, Arith K, bool Last>
+[[gnu::noinline]] double continueTwoPairs(const CodeNode* s, double* sp, double top, double a, double b, double c,
+                                          double d) {
+  const double left = arith<J>(top, arith<P>(a, b));
+  return finish<kNoTail, Last, 2>(s, sp, arith<K>(left, arith<Q>(c, d)));
+}
+
+template <Arith P, Arith J, Arith Q, Arith K, bool Last>
+double twoPairOperators(const CodeNode* s, double* sp, double top) {
+  const double a = *s->left;
+  const double b = *s->right;
+  const double c = *s[1].left;
+  const double d = *s[1].right;
+  double pair = 0;
+  double left = 0;
+  double right = 0;
+  double r = 0;
+  quickArith<P>(a, b, pair);
+  quickArith<J>(top, pair, left);
+  const bool divisorFinite = quickArith<Q>(c, d, right);
+  const bool resultFinite = quickArith<K>(left, right, r);
+  if (resultFinite && (K != Arith::Div || divisorFinite)) [[likely]]
+    return finish<kNoTail, Last, 2>(s, sp, r);
+  return continueTwoPairs<P, J, Q, K, Last>(s, sp, top, a, b, c, d);
+}
+
 // A whole form of three leaves, two operators and perhaps a built-in, «LN(x^2+1)», «EXP(-x^2/2)»:
 // one step. The third leaf is in the next slot.
 constexpr Arith kChainFirst[] = {Arith::Add, Arith::Sub, Arith::Mul, Arith::Div, Arith::Square};
@@ -361,6 +390,27 @@ constexpr auto pairPairTable() {
   return std::array{pairPairFirst<Later, Last>(three), pairPairFirst<First, Last>(three), pairPairFirst<FirstX, Last>(three)};
 }
 constexpr auto kPairPair = std::array{pairPairTable<false>(), pairPairTable<true>()};
+
+// [Last][first pair][first stack operator][second pair][second stack operator]
+constexpr int kSecondJoins = 4;  // + - * /
+template <Arith P, Arith J, Arith Q, bool Last, std::size_t... K>
+constexpr auto twoPairsK(std::index_sequence<K...>) {
+  return std::array<StepRunner, kSecondJoins>{twoPairOperators<P, J, Q, static_cast<Arith>(K), Last>...};
+}
+template <Arith P, Arith J, bool Last, std::size_t... Q>
+constexpr auto twoPairsQ(std::index_sequence<Q...>) {
+  return std::array{twoPairsK<P, J, static_cast<Arith>(Q), Last>(std::make_index_sequence<kSecondJoins>{})...};
+}
+template <Arith P, bool Last, std::size_t... J>
+constexpr auto twoPairsJ(std::index_sequence<J...>) {
+  return std::array{twoPairsQ<P, static_cast<Arith>(J), Last>(std::make_index_sequence<kJoinables>{})...};
+}
+template <bool Last, std::size_t... P>
+constexpr auto twoPairsP(std::index_sequence<P...>) {
+  return std::array{twoPairsJ<static_cast<Arith>(P), Last>(std::make_index_sequence<kJoinables>{})...};
+}
+constexpr auto kTwoPairs = std::array{twoPairsP<false>(std::make_index_sequence<kJoinables>{}),
+                                      twoPairsP<true>(std::make_index_sequence<kJoinables>{})};
 
 // [From - First][first operator, kChainFirst][second operator][tail]
 template <int P, int Q, int From, std::size_t... T>
@@ -544,6 +594,23 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       nodes[k].left = left;
       nodes[k].right = right;
       nodes[k].callee = 0;
+      ++k;  // the second slot
+      i = end;
+      continue;
+    }
+    const int i7 = i6 < count ? after(i6) : count;
+    if (!first && leafAt(i) && leafAt(i1) && joinable(i2, &nodes[i1]) && joinable(i3, nullptr) && leafAt(i4) &&
+        i5 < count && leafAt(i5) && joinable(i6, &nodes[i5]) && is(i7, NodeKind::Operator) &&
+        static_cast<int>(arithOf(nodes[i7], nullptr)) < kSecondJoins) {
+      end = after(i7);
+      nodes[k].run = kTwoPairs[end >= count][static_cast<int>(arithOf(nodes[i2], &nodes[i1]))]
+                              [static_cast<int>(arithOf(nodes[i3], nullptr))][static_cast<int>(arithOf(nodes[i6], &nodes[i5]))]
+                              [static_cast<int>(arithOf(nodes[i7], nullptr))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = leafValue(nodes[i1], nodes[i2].index == '/');
+      nodes[k].callee = 0;
+      nodes[k + 1].left = leafValue(nodes[i4], false);
+      nodes[k + 1].right = leafValue(nodes[i5], nodes[i6].index == '/');
       ++k;  // the second slot
       i = end;
       continue;
