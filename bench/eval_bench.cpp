@@ -3,7 +3,7 @@
 //   eval/native/<id>     the formula written into the loop, where the compiler sees it (the
 //                        baseline every ratio is taken against)
 //   eval/native_ptr/<id> the same formula called through a pointer per sample
-//   eval/engine/<id>     evaluateFunction per sample, as a plotting loop calls it
+//   eval/engine/<id>     evaluateFunctionAt per sample, as the graph screen calls it
 //   eval/block/<id>      evaluateFunctionBlock over all samples at once
 //   eval/muparser/<id>   muParser's Eval per sample, on its own cheapest form of the text
 // Before timing, each benchmark checks the forms: native (both ways) and block must give the
@@ -188,19 +188,15 @@ void benchNativePointer(benchmark::State& state, const Case& c) {
   report(state);
 }
 
-// As the graph screen runs it for each point: clear the flag, set x, evaluate, read the flag.
+// As the graph screen runs it for each point (graph/sample.cpp): clear the flag, set x, evaluate
+// and read the flag, in one inline call.
 void benchEngine(benchmark::State& state, const Case& c) {
   if (!formsAgree(c) || !compileEngine(c)) return state.SkipWithError("the forms disagree");
   const std::vector<double> xs = samples();
   std::vector<double> out(kSamples);
   std::vector<int16_t> faults(kSamples);
   for (auto _ : state) {
-    for (int i = 0; i < kSamples; ++i) {
-      mathFaultFlag = 0;
-      setVariable(kVariableX, xs[i]);
-      out[i] = evaluateFunction(kTarget);
-      faults[i] = mathFaultFlag;
-    }
+    for (int i = 0; i < kSamples; ++i) out[i] = evaluateFunctionAt(kTarget, xs[i], &faults[i]);
     benchmark::DoNotOptimize(out.data());
     benchmark::DoNotOptimize(faults.data());
     benchmark::ClobberMemory();

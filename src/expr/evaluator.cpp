@@ -12,11 +12,14 @@
 
 double variableValues[kFunctionLetters] = {};
 
+namespace exprentry {
+double valueStack[kValueStackSize] = {};
+}  // namespace exprentry
+
 namespace {
 
 using namespace exprops;
-
-double valueStack[kValueStackSize] = {};
+using exprentry::valueStack;
 int16_t stackDepth = 0;
 
 // Calls have no conditions to stop them, so any function that reaches itself again recurses
@@ -57,13 +60,14 @@ constexpr int kNoTail = -1;
 constexpr int kTails = kBuiltinCount + 1;  // tail index: 0 for none, 1 + the built-in's index
 
 // The end of every step: the tail built-in, then the next step or, at the last one, the value.
-template <int Tail, bool Last>
+// A step that needs more leaves than one slot holds takes the next slot too (Slots 2).
+template <int Tail, bool Last, int Slots = 1>
 [[gnu::always_inline]] inline double finish(const CodeNode* s, double* sp, double r) {
   if constexpr (Tail != kNoTail) r = builtin<Tail>(r);
   if constexpr (Last) {
     return r;
   } else {
-    return s[1].run(s + 1, sp, r);
+    return s[Slots].run(s + Slots, sp, r);
   }
 }
 
@@ -74,10 +78,23 @@ template <Arith A, int Tail, bool Last>
   return finish<Tail, Last>(s, sp, arith<A>(a, b));
 }
 
-template <bool First, int Tail, bool Last>
+// Where a step's first leaf comes from: a later step pushes the top and reads the leaf; the first
+// step of a form has no top to push, and when its leaf is x it has x already, as the top it was
+// started with.
+enum Start { Later = 0, First = 1, FirstX = 2 };
+constexpr int kStarts = 3;
+
+template <int From>
+[[gnu::always_inline]] inline double firstLeaf(const CodeNode* s, double*& sp, double top) {
+  if constexpr (From == Later) *sp++ = top;
+  if constexpr (From == FirstX) return top;
+  return *s->left;
+}
+
+template <int From, int Tail, bool Last>
 double pushLeaf(const CodeNode* s, double* sp, double top) {
-  if constexpr (!First) *sp++ = top;
-  return finish<Tail, Last>(s, sp, *s->left);
+  const double a = firstLeaf<From>(s, sp, top);
+  return finish<Tail, Last>(s, sp, a);
 }
 
 template <Arith A, int Tail, bool Last>
@@ -98,10 +115,9 @@ double leafOperator(const CodeNode* s, double* sp, double top) {
   return continueChecked<A, Tail, Last>(s, sp, top, b);
 }
 
-template <Arith A, bool First, int Tail, bool Last>
+template <Arith A, int From, int Tail, bool Last>
 double leafPair(const CodeNode* s, double* sp, double top) {
-  if constexpr (!First) *sp++ = top;
-  const double a = *s->left;
+  const double a = firstLeaf<From>(s, sp, top);
   const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
   double r = 0;
   if (quickArith<A>(a, b, r)) [[likely]]
@@ -145,12 +161,92 @@ double pairOperator(const CodeNode* s, double* sp, double top) {
   }
 }
 
+// Two leaf pairs and the operator that joins them, «(x-1)*(x+2)», all three of + - *: a value that
+// is not finite stays so through each of them, so one check of the result covers all three. The
+// second pair's leaves are in the next slot.
+template <Arith P, Arith Q, Arith Join, bool Last>
+[[gnu::noinline]] double continuePairs(const CodeNode* s, double* sp, double a, double b, double c, double d) {
+  const double left = arith<P>(a, b);
+  return finish<kNoTail, Last, 2>(s, sp, arith<Join>(left, arith<Q>(c, d)));
+}
+
+template <Arith P, Arith Q, Arith Join, int From, bool Last>
+double pairPair(const CodeNode* s, double* sp, double top) {
+  const double a = firstLeaf<From>(s, sp, top);
+  const double b = *s->right;
+  const double c = *s[1].left;
+  const double d = *s[1].right;
+  double left = 0;
+  double right = 0;
+  double r = 0;
+  quickArith<P>(a, b, left);
+  quickArith<Q>(c, d, right);
+  if (quickArith<Join>(left, right, r)) [[likely]]
+    return finish<kNoTail, Last, 2>(s, sp, r);
+  return continuePairs<P, Q, Join, Last>(s, sp, a, b, c, d);
+}
+
+// Two stack operators, each after its leaf pair: «...*(x-3)/(x+4)», where the pairs and the first
+// stack operator are + - * and the second one may be a division too. One check of the result
+// covers all four, with one more for a divisor that is not finite (which a quotient would hide).
+template <Arith P, Arith J, Arith Q, Arith K, bool Last>
+[[gnu::noinline]] double continueTwoPairs(const CodeNode* s, double* sp, double top, double a, double b, double c,
+                                          double d) {
+  const double left = arith<J>(top, arith<P>(a, b));
+  return finish<kNoTail, Last, 2>(s, sp, arith<K>(left, arith<Q>(c, d)));
+}
+
+template <Arith P, Arith J, Arith Q, Arith K, bool Last>
+double twoPairOperators(const CodeNode* s, double* sp, double top) {
+  const double a = *s->left;
+  const double b = *s->right;
+  const double c = *s[1].left;
+  const double d = *s[1].right;
+  double pair = 0;
+  double left = 0;
+  double right = 0;
+  double r = 0;
+  quickArith<P>(a, b, pair);
+  quickArith<J>(top, pair, left);
+  const bool divisorFinite = quickArith<Q>(c, d, right);
+  const bool resultFinite = quickArith<K>(left, right, r);
+  if (resultFinite && (K != Arith::Div || divisorFinite)) [[likely]]
+    return finish<kNoTail, Last, 2>(s, sp, r);
+  return continueTwoPairs<P, J, Q, K, Last>(s, sp, top, a, b, c, d);
+}
+
+// A whole form of three leaves, two operators and perhaps a built-in, «LN(x^2+1)», «EXP(-x^2/2)»:
+// one step. The third leaf is in the next slot.
+constexpr Arith kChainFirst[] = {Arith::Add, Arith::Sub, Arith::Mul, Arith::Div, Arith::Square};
+constexpr int kChainFirsts = 5;
+constexpr int kChainSeconds = 4;  // Add, Sub, Mul, Div
+
+template <Arith P, Arith Q, int Tail>
+[[gnu::noinline]] double continueChain(const CodeNode* s, double* sp, double a, double b, double c) {
+  return finish<Tail, true>(s, sp, arith<Q>(arith<P>(a, b), c));
+}
+
+template <Arith P, Arith Q, int From, int Tail>
+double leafChain(const CodeNode* s, double* sp, double top) {
+  const double a = firstLeaf<From>(s, sp, top);
+  const double b = P == Arith::Square ? 0 : *s->right;
+  const double c = *s[1].left;
+  double t = 0;
+  double r = 0;
+  if (quickArith<P>(a, b, t) && quickArith<Q>(t, c, r)) [[likely]]
+    return finish<Tail, true>(s, sp, r);
+  return continueChain<P, Q, Tail>(s, sp, a, b, c);
+}
+
 template <int B, int Tail, bool Last>
 double builtinStep(const CodeNode* s, double* sp, double top) {
   return finish<Tail, Last>(s, sp, builtin<B>(top));
 }
 
-double runForm(const CompiledExpr& form, int base) { return form.first->run(form.first, valueStack + base, 0); }
+// Every form is started with x as the top (see Start).
+double runForm(const CompiledExpr& form, int base) {
+  return form.first->run(form.first, valueStack + base, variableValues[kVariableX]);
+}
 
 // A call of `function` from a running form whose values end at `base`.
 double runCalled(int function, int base) {
@@ -201,20 +297,25 @@ constexpr std::array<const CodeNode*, kFunctionLetters> noForms() {
   for (const CodeNode*& entry : all) entry = &noForm;
   return all;
 }
-std::array<const CodeNode*, kFunctionLetters> formEntries = noForms();
+}  // namespace
 
-double enterWithCalls(const CodeNode* s, double* sp, double) {
+std::array<const CodeNode*, kFunctionLetters> exprentry::formEntries = noForms();
+
+namespace {
+using exprentry::formEntries;
+
+double enterWithCalls(const CodeNode* s, double* sp, double x) {
   const int function = s->callee;
   const CompiledExpr& form = compiledForms[function];
   callsLeft = kCallBudget;
   activeFunctions = uint32_t{1} << function;
   activeNodes = form.count;
-  return form.first->run(form.first, sp, 0);
+  return form.first->run(form.first, sp, x);
 }
 
 // ---- runner tables ---------------------------------------------------------------------------
 //
-// Indexed [Last] first, then by Arith (7), First (2), tail (kTails) or built-in index as the
+// Indexed [Last] first, then by Arith (7), Start (3), tail (kTails) or built-in index as the
 // runner takes them.
 
 constexpr int kAriths = 7;  // Add, Sub, Mul, Div, Pow, Square, Cube
@@ -224,14 +325,14 @@ using TailRow = std::array<StepRunner, kTails>;
 
 constexpr int tailOf(std::size_t t) { return static_cast<int>(t) - 1; }
 
-template <bool First, bool Last, std::size_t... T>
-constexpr TailRow pushRow(std::index_sequence<T...>) { return {pushLeaf<First, tailOf(T), Last>...}; }
+template <int From, bool Last, std::size_t... T>
+constexpr TailRow pushRow(std::index_sequence<T...>) { return {pushLeaf<From, tailOf(T), Last>...}; }
 template <Arith A, bool Last, std::size_t... T>
 constexpr TailRow stackRow(std::index_sequence<T...>) { return {stackOperator<A, tailOf(T), Last>...}; }
 template <Arith A, bool Last, std::size_t... T>
 constexpr TailRow leafOpRow(std::index_sequence<T...>) { return {leafOperator<A, tailOf(T), Last>...}; }
-template <Arith A, bool First, bool Last, std::size_t... T>
-constexpr TailRow pairRow(std::index_sequence<T...>) { return {leafPair<A, First, tailOf(T), Last>...}; }
+template <Arith A, int From, bool Last, std::size_t... T>
+constexpr TailRow pairRow(std::index_sequence<T...>) { return {leafPair<A, From, tailOf(T), Last>...}; }
 template <int B, bool Last, std::size_t... T>
 constexpr TailRow builtinRow(std::index_sequence<T...>) { return {builtinStep<B, tailOf(T), Last>...}; }
 
@@ -241,8 +342,9 @@ template <bool Last, std::size_t... I>
 constexpr auto leafOpTable(std::index_sequence<I...>) { return std::array{leafOpRow<static_cast<Arith>(I), Last>(Tails{})...}; }
 template <bool Last, std::size_t... I>
 constexpr auto pairTable(std::index_sequence<I...>) {
-  return std::array{std::array{pairRow<static_cast<Arith>(I), false, Last>(Tails{}),
-                               pairRow<static_cast<Arith>(I), true, Last>(Tails{})}...};
+  return std::array{std::array{pairRow<static_cast<Arith>(I), Later, Last>(Tails{}),
+                               pairRow<static_cast<Arith>(I), First, Last>(Tails{}),
+                               pairRow<static_cast<Arith>(I), FirstX, Last>(Tails{})}...};
 }
 template <bool Last, std::size_t... I>
 constexpr auto builtinTable(std::index_sequence<I...>) { return std::array{builtinRow<static_cast<int>(I), Last>(Tails{})...}; }
@@ -253,8 +355,9 @@ constexpr auto pairOperatorTable(std::index_sequence<I...>) {
   return std::array{pairOperatorRow<static_cast<Arith>(I), Last>(std::make_index_sequence<kStackAriths>{})...};
 }
 
-constexpr std::array<TailRow, 2> kPush[2] = {{pushRow<false, false>(Tails{}), pushRow<true, false>(Tails{})},
-                                             {pushRow<false, true>(Tails{}), pushRow<true, true>(Tails{})}};
+constexpr std::array<TailRow, kStarts> kPush[2] = {
+    {pushRow<Later, false>(Tails{}), pushRow<First, false>(Tails{}), pushRow<FirstX, false>(Tails{})},
+    {pushRow<Later, true>(Tails{}), pushRow<First, true>(Tails{}), pushRow<FirstX, true>(Tails{})}};
 constexpr auto kStack = std::array{stackTable<false>(std::make_index_sequence<kAriths>{}),
                                    stackTable<true>(std::make_index_sequence<kAriths>{})};
 constexpr auto kLeafOp = std::array{leafOpTable<false>(std::make_index_sequence<kAriths>{}),
@@ -267,6 +370,68 @@ constexpr auto kPairOperator = std::array{pairOperatorTable<false>(std::make_ind
 constexpr auto kBuiltin = std::array{builtinTable<false>(std::make_index_sequence<kBuiltinCount>{}),
                                      builtinTable<true>(std::make_index_sequence<kBuiltinCount>{})};
 constexpr StepRunner kCall[2] = {callStep<false>, callStep<true>};
+
+// [Last][From][first pair][second pair][join], each of + - * (Arith 0 to 2).
+constexpr int kJoinables = 3;
+using PairPairRow = std::array<StepRunner, kJoinables>;
+template <Arith F, Arith S, int From, bool Last, std::size_t... J>
+constexpr PairPairRow pairPairRow(std::index_sequence<J...>) { return {pairPair<F, S, static_cast<Arith>(J), From, Last>...}; }
+template <Arith F, int From, bool Last, std::size_t... S>
+constexpr auto pairPairSecond(std::index_sequence<S...>) {
+  return std::array{pairPairRow<F, static_cast<Arith>(S), From, Last>(std::make_index_sequence<kJoinables>{})...};
+}
+template <int From, bool Last, std::size_t... F>
+constexpr auto pairPairFirst(std::index_sequence<F...>) {
+  return std::array{pairPairSecond<static_cast<Arith>(F), From, Last>(std::make_index_sequence<kJoinables>{})...};
+}
+template <bool Last>
+constexpr auto pairPairTable() {
+  constexpr auto three = std::make_index_sequence<kJoinables>{};
+  return std::array{pairPairFirst<Later, Last>(three), pairPairFirst<First, Last>(three), pairPairFirst<FirstX, Last>(three)};
+}
+constexpr auto kPairPair = std::array{pairPairTable<false>(), pairPairTable<true>()};
+
+// [Last][first pair][first stack operator][second pair][second stack operator]
+constexpr int kSecondJoins = 4;  // + - * /
+template <Arith P, Arith J, Arith Q, bool Last, std::size_t... K>
+constexpr auto twoPairsK(std::index_sequence<K...>) {
+  return std::array<StepRunner, kSecondJoins>{twoPairOperators<P, J, Q, static_cast<Arith>(K), Last>...};
+}
+template <Arith P, Arith J, bool Last, std::size_t... Q>
+constexpr auto twoPairsQ(std::index_sequence<Q...>) {
+  return std::array{twoPairsK<P, J, static_cast<Arith>(Q), Last>(std::make_index_sequence<kSecondJoins>{})...};
+}
+template <Arith P, bool Last, std::size_t... J>
+constexpr auto twoPairsJ(std::index_sequence<J...>) {
+  return std::array{twoPairsQ<P, static_cast<Arith>(J), Last>(std::make_index_sequence<kJoinables>{})...};
+}
+template <bool Last, std::size_t... P>
+constexpr auto twoPairsP(std::index_sequence<P...>) {
+  return std::array{twoPairsJ<static_cast<Arith>(P), Last>(std::make_index_sequence<kJoinables>{})...};
+}
+constexpr auto kTwoPairs = std::array{twoPairsP<false>(std::make_index_sequence<kJoinables>{}),
+                                      twoPairsP<true>(std::make_index_sequence<kJoinables>{})};
+
+// [From - First][first operator, kChainFirst][second operator][tail]
+template <int P, int Q, int From, std::size_t... T>
+constexpr TailRow chainRow(std::index_sequence<T...>) {
+  return {leafChain<kChainFirst[P], static_cast<Arith>(Q), From, tailOf(T)>...};
+}
+template <int P, int From, std::size_t... Q>
+constexpr auto chainSeconds(std::index_sequence<Q...>) { return std::array{chainRow<P, static_cast<int>(Q), From>(Tails{})...}; }
+template <int From, std::size_t... P>
+constexpr auto chainFirsts(std::index_sequence<P...>) {
+  return std::array{chainSeconds<static_cast<int>(P), From>(std::make_index_sequence<kChainSeconds>{})...};
+}
+constexpr auto kLeafChain = std::array{chainFirsts<First>(std::make_index_sequence<kChainFirsts>{}),
+                                       chainFirsts<FirstX>(std::make_index_sequence<kChainFirsts>{})};
+
+// The row of an operation in kChainFirst, -1 for none.
+int chainFirstRow(Arith a) {
+  for (int p = 0; p < kChainFirsts; ++p)
+    if (kChainFirst[p] == a) return p;
+  return -1;
+}
 
 bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
 
@@ -326,7 +491,7 @@ int valueStackDepth() { return stackDepth; }
 double evaluateFunction(int function) {
   if (static_cast<unsigned>(function) < kFunctionLetters) [[likely]] {
     const CodeNode* const entry = formEntries[function];
-    return entry->run(entry, valueStack, 0);
+    return entry->run(entry, valueStack, variableValues[kVariableX]);
   }
   return callFault(function);
 }
@@ -404,11 +569,67 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
     const double* right = nullptr;
     int16_t callee = 0;
     const bool first = i == 0;
+    const bool isX = nodes[i].kind == NodeKind::Variable && nodes[i].index == kVariableX;
+    const int from = !first ? Later : isX ? FirstX : First;
     const int i1 = after(i);
     const int i2 = i1 < count ? after(i1) : count;
     const int i3 = i2 < count ? after(i2) : count;
     int end = count;
-    if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator)) {
+    const int i4 = i3 < count ? after(i3) : count;
+    const int i5 = i4 < count ? after(i4) : count;
+    const int i6 = i5 < count ? after(i5) : count;
+    const auto joinable = [&](int op, const CodeNode* rightLeaf) {
+      return is(op, NodeKind::Operator) && static_cast<int>(arithOf(nodes[op], rightLeaf)) < kJoinables;
+    };
+    if (leafAt(i) && leafAt(i1) && joinable(i2, &nodes[i1]) && leafAt(i3) && leafAt(i4) && joinable(i5, &nodes[i4]) &&
+        joinable(i6, nullptr)) {
+      left = leafValue(nodes[i], false);
+      right = leafValue(nodes[i1], nodes[i2].index == '/');
+      end = after(i6);
+      run = kPairPair[end >= count][from][static_cast<int>(arithOf(nodes[i2], &nodes[i1]))]
+                     [static_cast<int>(arithOf(nodes[i5], &nodes[i4]))][static_cast<int>(arithOf(nodes[i6], nullptr))];
+      nodes[k + 1].left = leafValue(nodes[i3], false);
+      nodes[k + 1].right = leafValue(nodes[i4], nodes[i5].index == '/');
+      nodes[k].run = run;
+      nodes[k].left = left;
+      nodes[k].right = right;
+      nodes[k].callee = 0;
+      ++k;  // the second slot
+      i = end;
+      continue;
+    }
+    const int i7 = i6 < count ? after(i6) : count;
+    if (!first && leafAt(i) && leafAt(i1) && joinable(i2, &nodes[i1]) && joinable(i3, nullptr) && leafAt(i4) &&
+        i5 < count && leafAt(i5) && joinable(i6, &nodes[i5]) && is(i7, NodeKind::Operator) &&
+        static_cast<int>(arithOf(nodes[i7], nullptr)) < kSecondJoins) {
+      end = after(i7);
+      nodes[k].run = kTwoPairs[end >= count][static_cast<int>(arithOf(nodes[i2], &nodes[i1]))]
+                              [static_cast<int>(arithOf(nodes[i3], nullptr))][static_cast<int>(arithOf(nodes[i6], &nodes[i5]))]
+                              [static_cast<int>(arithOf(nodes[i7], nullptr))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = leafValue(nodes[i1], nodes[i2].index == '/');
+      nodes[k].callee = 0;
+      nodes[k + 1].left = leafValue(nodes[i4], false);
+      nodes[k + 1].right = leafValue(nodes[i5], nodes[i6].index == '/');
+      ++k;  // the second slot
+      i = end;
+      continue;
+    }
+    int chainEnd = i4 < count ? after(i4) : count;
+    const int chainTail = first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && leafAt(i3) &&
+                                  is(i4, NodeKind::Operator)
+                              ? tailAt(chainEnd)
+                              : 0;
+    const int chainP = first && i3 < count ? chainFirstRow(arithOf(nodes[i2], &nodes[i1])) : -1;
+    const int chainQ = first && i4 < count && is(i4, NodeKind::Operator) ? static_cast<int>(arithOf(nodes[i4], &nodes[i3])) : -1;
+    if (first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && leafAt(i3) && is(i4, NodeKind::Operator) &&
+        chainEnd >= count && chainP >= 0 && chainQ >= 0 && chainQ < kChainSeconds) {
+      left = leafValue(nodes[i], false);
+      right = leafValue(nodes[i1], nodes[i2].index == '/');
+      nodes[k + 1].left = leafValue(nodes[i3], nodes[i4].index == '/');
+      run = kLeafChain[from - First][chainP][chainQ][chainTail];
+      end = chainEnd;
+    } else if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator)) {
       const Arith pair = arithOf(nodes[i2], &nodes[i1]);
       left = leafValue(nodes[i], false);
       right = leafValue(nodes[i1], nodes[i2].index == '/');
@@ -418,7 +639,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       } else {
         end = i3;
         const int tail = tailAt(end);
-        run = kLeafPair[end >= count][static_cast<int>(pair)][first][tail];
+        run = kLeafPair[end >= count][static_cast<int>(pair)][from][tail];
       }
     } else if (leafAt(i) && is(i1, NodeKind::Operator)) {
       const Arith op = arithOf(nodes[i1], &nodes[i]);
@@ -430,7 +651,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       left = leafValue(nodes[i], false);
       end = i1;
       const int tail = tailAt(end);
-      run = kPush[end >= count][first][tail];
+      run = kPush[end >= count][from][tail];
     } else if (is(i, NodeKind::Builtin)) {
       const int index = nodes[i].index;
       end = i1;

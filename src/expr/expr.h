@@ -4,6 +4,7 @@
 // only ever sees a text when it is compiled.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -160,6 +161,33 @@ struct MathFaultRecord {
 
 // Sets mathFaultFlag and replaces the record's result by the substitute for its kind; returns 1.
 int16_t handleMathFault(MathFaultRecord& record);
+
+// ---- the per-point entry -----------------------------------------------------------------------
+
+// Where evaluateFunction starts each function, and the value stack it runs on: read by the inline
+// entry below only, kept by the evaluator.
+namespace exprentry {
+extern std::array<const CodeNode*, kFunctionLetters> formEntries;
+extern double valueStack[kValueStackSize];
+}  // namespace exprentry
+
+// One point of a plotting loop in one call, exactly as
+//   mathFaultFlag = 0; setVariable(kVariableX, x); r = evaluateFunction(function); *fault = mathFaultFlag;
+// does it (the flag and x are left as those leave them). Inline, so that a loop pays for one
+// call per point and not two.
+inline double evaluateFunctionAt(int function, double x, int16_t* fault) {
+  mathFaultFlag = 0;
+  variableValues[kVariableX] = x;
+  double r = 0;
+  if (static_cast<unsigned>(function) < kFunctionLetters) [[likely]] {
+    const CodeNode* const entry = exprentry::formEntries[function];
+    r = entry->run(entry, exprentry::valueStack, x);  // x as the top, which a first step has not
+  } else {
+    r = evaluateFunction(function);
+  }
+  *fault = mathFaultFlag;
+  return r;
+}
 
 // The result handleMathFault leaves for a kind and a proposed result.
 constexpr double mathFaultSubstitute(MathFaultKind kind, double proposed) {

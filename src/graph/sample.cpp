@@ -4,11 +4,10 @@
 #include "expr/expr.h"
 
 SampleValue evaluateSample(int function, double v) {
-  mathFaultFlag = 0;
-  setVariable(kVariableX, v);
+  int16_t fault = 0;
   SampleValue s;
-  s.value = evaluateFunction(function);
-  s.mathFault = mathFaultFlag != 0;
+  s.value = evaluateFunctionAt(function, v, &fault);
+  s.mathFault = fault != 0;
   return s;
 }
 

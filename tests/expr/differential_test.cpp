@@ -71,3 +71,29 @@ TEST(Differential, EngineMatchesReferenceAndBlockMatchesSingle) {
     ASSERT_EQ(difference, "") << "round " << round << ": " << texts;
   }
 }
+
+// The shapes the evaluator runs as one fused step, at values where an intermediate result
+// overflows, a divisor is 0 or not finite, or 0 meets infinity: each must take its checked path
+// and give the reference's value and flag.
+TEST(Differential, FusedShapesMatchReferenceAtEdges) {
+  const char* const texts[] = {
+      "(x-1)*(x+2)*(x-3)/(x+4)",  // two leaf pairs joined, then two pairs with their operators
+      "2*(x-x)/(x*x)",             // a divisor that overflows: the quotient alone would be 0
+      "(x*x)*(x-x)",               // infinity times 0
+      "(x*x+1)-(x*x)*(x+x)-(2*x)", // two pairs after a value, ending in a subtraction
+      "1-(x*x)*(x+1)/(x-x)",       // a divisor that is 0
+      "EXP(-x^2/2)",               // three leaves, two operators, a built-in
+      "LN(x^2+1)",
+      "SQRT(x*x-4)",
+      "LN(x/0+1)",                 // a division by 0 inside
+      "EXP(x*x*x)",
+      "x^2*x-y",                   // no built-in after
+      "1/x/4",                     // a divisor that is a power of two
+  };
+  for (int f = 0; f < kFunctionLetters; ++f) freeCompiledExpr(f);
+  int letter = 0;
+  for (const char* text : texts) ASSERT_EQ(compileFunction(letter++, text, kVariableX), CompileOk) << text;
+  const std::vector<double> xs = {0, -0.0, 1, -1, 2, -2, 3, -4, 0.5, 1e10, -1e10, 1e160, -1e160, 1e300, -1e300,
+                                  DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, 40, -40};
+  EXPECT_EQ(reference::compareEngine(xs), "");
+}

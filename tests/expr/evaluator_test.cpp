@@ -221,6 +221,9 @@ TEST(Evaluate, EmptyFormsGiveZero) {
   EXPECT_EQ(evaluateFunction(26), 0);
   EXPECT_EQ(evaluateFunction(-1), 0);
   EXPECT_EQ(mathFaultFlag, 1);
+  int16_t fault = 0;
+  EXPECT_EQ(evaluateFunctionAt(26, 3, &fault), 0);
+  EXPECT_EQ(fault, 1);
 }
 
 // Variables: all 0 at start, only valid indexes are stored.

@@ -194,6 +194,18 @@ inline std::string compareEngine(const std::vector<double>& xs) {
                       'a' + f, xs[i], single[i], singleFlags[i], want.value, want.flag);
         return line;
       }
+      // The one-call entry, from a set flag and another x: the same value and flag, and it leaves
+      // x and mathFaultFlag as the three steps do.
+      mathFaultFlag = 1;
+      setVariable(kVariableX, 0.625);
+      int16_t fault = -1;
+      const double at = evaluateFunctionAt(f, xs[i], &fault);
+      if (!sameBits(at, single[i]) || fault != singleFlags[i] || mathFaultFlag != fault ||
+          !sameBits(getVariable(kVariableX), xs[i]) || valueStackDepth() != 0) {
+        std::snprintf(line, sizeof line, "%c(x) at x = %.17g: evaluateFunctionAt %.17g fault %d flag %d, single %.17g flag %d",
+                      'a' + f, xs[i], at, fault, mathFaultFlag, single[i], singleFlags[i]);
+        return line;
+      }
     }
     const double before = 0.375;
     setVariable(kVariableX, before);
