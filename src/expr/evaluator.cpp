@@ -30,6 +30,9 @@ int16_t stackDepth = 0;
 constexpr int kCallBudget = 100000;
 uint32_t activeFunctions = 0;  // bit k: function k is being evaluated
 int callsLeft = 0;
+// Calls left for all the evaluations still to come (setCallAllowance), -1: no such limit. It
+// bounds a whole picture of evaluations that each stay within their own budget.
+int64_t callAllowance = -1;
 
 // Each runner hands over to the next one by a call in tail position. Optimised builds turn those
 // into jumps, but nothing guarantees it, so the forms running at once (the caller, its callee, the
@@ -307,10 +310,17 @@ using exprentry::formEntries;
 double enterWithCalls(const CodeNode* s, double* sp, double x) {
   const int function = s->callee;
   const CompiledExpr& form = compiledForms[function];
-  callsLeft = kCallBudget;
   activeFunctions = uint32_t{1} << function;
   activeNodes = form.count;
-  return form.first->run(form.first, sp, x);
+  if (callAllowance < 0) [[likely]] {
+    callsLeft = kCallBudget;
+    return form.first->run(form.first, sp, x);
+  }
+  const int budget = callAllowance < kCallBudget ? static_cast<int>(callAllowance) : kCallBudget;
+  callsLeft = budget;
+  const double r = form.first->run(form.first, sp, x);
+  callAllowance -= callsLeft < 0 ? budget : budget - callsLeft;
+  return r;
 }
 
 // ---- runner tables ---------------------------------------------------------------------------
@@ -488,6 +498,9 @@ int valueStackDepth() { return stackDepth; }
 
 // Nothing else is running when this is called (the engine calls nothing that could call it), so
 // the stack is empty and every compiled form fits on it.
+void setCallAllowance(int64_t calls) { callAllowance = calls < 0 ? -1 : calls; }
+int64_t callAllowanceLeft() { return callAllowance; }
+
 double evaluateFunction(int function) {
   if (static_cast<unsigned>(function) < kFunctionLetters) [[likely]] {
     const CodeNode* const entry = formEntries[function];

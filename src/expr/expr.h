@@ -123,6 +123,14 @@ inline double getVariable(int index) {  // 0 for an index outside 0 to 25
 // calls that would not fit on the value stack give 0 with the flag set.
 double evaluateFunction(int function);
 
+// A limit on the calls of user functions made by all the evaluations from now on, on top of each
+// evaluation's own budget: once it is used up, every call fails as an over-budget call does (0,
+// mathFaultFlag set). The graph screen bounds a whole picture with it, so that a crafted set of
+// functions fanning out through each other cannot keep it busy for minutes. -1 (the start value)
+// or any negative number: no limit.
+void setCallAllowance(int64_t calls);
+int64_t callAllowanceLeft();  // -1 when there is no limit
+
 // Block evaluation: `function` at the n values xs[0..n-1] of x, for plotting loops and tables.
 // Gives, for every i, exactly what one single evaluation gives, bit for bit:
 //   mathFaultFlag = 0; setVariable(kVariableX, xs[i]);

@@ -3,6 +3,7 @@
 // the step is lost in X's precision.
 #include "graph/graph_cursor.h"
 
+#include "expr/expr.h"
 #include "functions/function_table.h"
 #include "graph/graph_state.h"
 #include "graph/sample.h"
@@ -43,6 +44,7 @@ long searchLimit() { return static_cast<long>(graphState.computations) + 3; }
 void search(double delta, double limit) {
   GraphCursor& c = graphCursor;
   const bool right = delta > 0;
+  setCallAllowance(kGraphCallAllowance);
   for (long i = 0; i < searchLimit() && c.cursorRow < 0 && (right ? c.cursorX <= limit : c.cursorX >= limit); ++i) {
     findValidPoint();
     if (c.cursorRow >= 0) break;
@@ -50,6 +52,7 @@ void search(double delta, double limit) {
     if (next == c.cursorX) break;
     c.cursorX = next;
   }
+  setCallAllowance(-1);
 }
 
 void move(bool right) {

@@ -1,11 +1,13 @@
 // The graph screen's picture, in its fixed drawing order.
 #include "graph/plot.h"
 
+#include "expr/expr.h"
 #include "functions/function_table.h"
 #include "graph/axes.h"
 #include "graph/curves.h"
 #include "graph/graph_state.h"
 #include "graph/graphics_mode.h"
+#include "graph/sample.h"
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -69,7 +71,9 @@ void drawGraphPicture() {
     settextstyle(FontSmall, kHorizontalDir, 3);
     checkGraphicsResult();
     drawCoordinateSystem(main);
+    setCallAllowance(kGraphCallAllowance);
     drawFunctions();
+    setCallAllowance(-1);
   }
   resetGraphicsState();
   setfillstyle(kSolidFill, standardSetup.backgroundColour);

@@ -16,6 +16,14 @@ struct SampleValue {
 // evaluates, and reports the value with the flag.
 SampleValue evaluateSample(int function, double v);
 
+// The calls of user functions that one whole run of evaluations (all curves of a picture, one
+// cursor search) may make: far more than any set of 26 functions calling each other a few times
+// per point needs at 32767 computations, and at most a second or two of work. A crafted set that
+// fans out through itself (every function calling the next ten times) stays within each
+// evaluation's own budget yet would otherwise take minutes; past the allowance its remaining
+// points are math errors (gaps in the curves, points the cursor skips).
+inline constexpr int64_t kGraphCallAllowance = 100'000'000;
+
 // The values and math-error flags of one function at a whole curve's points.
 struct SampleBlock {
   std::vector<double> values;

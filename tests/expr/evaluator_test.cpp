@@ -238,3 +238,28 @@ TEST(Evaluate, VariableTable) {
   ASSERT_EQ(compileAs('f', "d+x"), CompileOk);
   EXPECT_EQ(evaluateAt('f', 1).value, 2.5);
 }
+
+// A call allowance spans evaluations: calls succeed until it is used up, then every call fails
+// as an over-budget one (0 with the flag set), and lifting it gives the plain results again.
+TEST(Evaluate, CallAllowanceSpansEvaluations) {
+  ASSERT_EQ(compileAs('g', "x+1"), CompileOk);
+  ASSERT_EQ(compileAs('f', "g(x)+g(x)"), CompileOk);
+  setCallAllowance(5);
+  Outcome o = evaluateAt('f', 1);  // two calls
+  EXPECT_EQ(o.value, 4);
+  EXPECT_EQ(o.flag, 0);
+  o = evaluateAt('f', 1);  // two more
+  EXPECT_EQ(o.value, 4);
+  EXPECT_EQ(callAllowanceLeft(), 1);
+  o = evaluateAt('f', 1);  // the first call still works, the second is refused
+  EXPECT_EQ(o.flag, 1);
+  EXPECT_EQ(callAllowanceLeft(), 0);
+  o = evaluateAt('f', 1);
+  EXPECT_EQ(o.value, 0);
+  EXPECT_EQ(o.flag, 1);
+  setCallAllowance(-1);
+  o = evaluateAt('f', 2);
+  EXPECT_EQ(o.value, 6);
+  EXPECT_EQ(o.flag, 0);
+  EXPECT_EQ(callAllowanceLeft(), -1);
+}

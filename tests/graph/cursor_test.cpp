@@ -169,3 +169,23 @@ INSTANTIATE_TEST_SUITE_P(Keys, CursorLeave,
                                            LeaveCase{"return_visible", kReturnKey, 0},
                                            LeaveCase{"return_hidden", kReturnKey, 900}),
                          [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.id); });
+
+// A main function that fans out through the others past each evaluation's call budget has no
+// valid point: the start search and the moves end quickly within their call allowance, and the
+// cursor is left without a cross.
+TEST(Cursor, FanningOutMainFunctionEndsTheSearchesQuickly) {
+  CursorRun r(nullptr);
+  defineFunction('i', "x");
+  for (char c = 'h'; c >= 'a'; --c) {
+    std::string text;
+    for (int k = 0; k < 10; ++k) text += std::string(k ? "+" : "") + static_cast<char>(c + 1) + "(x)";
+    defineFunction(c, text.c_str());
+  }
+  standardSetup.mainFunction = 0;
+  mainFunction().computations = 32767;
+  r.host.addKeys({scanKey(kScanRight), scanKey(kScanLeft), kEscKey});
+  r.run();
+  ASSERT_FALSE(r.rows.empty());
+  EXPECT_LT(r.rows.back(), 0);
+  EXPECT_EQ(callAllowanceLeft(), -1);
+}

@@ -228,3 +228,20 @@ TEST_F(Plot, MappingSaturates) {
   EXPECT_EQ(graphState.outOfWindow, 1);
   EXPECT_EQ(mapY(1e308), mapY(7.75));  // clamped onto the top of the window
 }
+
+// A set whose functions fan out through each other (each calling the next ten times, at the most
+// computations) stays within each evaluation's own budget yet would keep the picture busy for
+// minutes; the picture's call allowance ends it quickly, the deepest curves left with gaps, and
+// the engine is without a limit again afterwards.
+TEST_F(Plot, FanningOutSetIsDrawnWithinTheAllowance) {
+  defineFunction('i', "x");
+  for (char c = 'h'; c >= 'a'; --c) {
+    std::string text;
+    for (int k = 0; k < 10; ++k) text += std::string(k ? "+" : "") + static_cast<char>(c + 1) + "(x)";
+    defineFunction(c, text.c_str(), [](FunctionDef& f) { f.computations = 32767; });
+  }
+  mainFunction().computations = 32767;
+  drawPicture();
+  EXPECT_EQ(callAllowanceLeft(), -1);
+  EXPECT_GT(countInk(1, 18, 638, 437), 0);
+}
