@@ -106,6 +106,8 @@ class Program {
   void type(const std::string& text) { x_.x("xdotool windowfocus --sync " + window() + " type --delay 30 " + quote(text)); }
   std::string title() { return trimmed(x_.x("xdotool getwindowname " + window()).out); }
   void signal(int sig) const { kill(pid_, sig); }
+  // The close request a window manager's close button sends.
+  void requestClose() { x_.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + window()); }
 
   // The exit status once the program has ended; -1 when it runs on past the timeout.
   int exitCode(int timeout_ms = 10000) {
@@ -459,6 +461,16 @@ struct TempDir : e2e::TempDir {
 
 const std::vector<ScriptKey> kDefineSin =
     textKeys("r") + std::vector<ScriptKey>{{kReturn}} + textKeys("SIN(x)") + std::vector<ScriptKey>{{kPgDn}};
+// From the about window: f(x) = SIN(x), the graph screen and back, leave without saving.
+const std::vector<ScriptKey> kDefineGraphAndLeaveUnsaved =
+    textKeys(" ") + kDefineSin + textKeys("g") + std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("an");
+
+// In the window, the keys of kDefineSin after the about window's.
+void defineSine(Program& program) {
+  program.keys("space r Return");
+  program.type("SIN(x)");
+  program.keys("Next");
+}
 
 // The program's screens on the headless host at the given key waits (1 is the first), for the
 // same keys.
@@ -493,7 +505,7 @@ TEST(WindowE2E, ProgramMenuHelpAndClose) {
   EXPECT_EQ(waitForPicture(x, program, screens[2], "program-help"), 0);
   program.keys("Escape");
   EXPECT_EQ(waitForPicture(x, program, screens[1], "program-menu-again"), 0);
-  x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+  program.requestClose();
   EXPECT_EQ(program.exitCode(), 0) << program.output();
 }
 
@@ -508,7 +520,7 @@ TEST(WindowE2E, CloseHeldUntilTheMenu) {
   ASSERT_FALSE(program.window().empty()) << program.output();
   program.keys("space F1");
   EXPECT_EQ(waitForPicture(x, program, screens[0], "held-help"), 0);
-  x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+  program.requestClose();
   EXPECT_TRUE(waitUntil([&] { return program.title() == kWindowTitleClosing; })) << program.title();
   EXPECT_EQ(program.exitCode(500), -1) << "ended while help was open";
   EXPECT_EQ(waitForPicture(x, program, screens[0], "held-help-after-close"), 0);
@@ -526,7 +538,7 @@ TEST(WindowE2E, HostChoiceWithoutOptions) {
     Program program(x, KURVANA_BIN, {});
     ASSERT_FALSE(program.window().empty()) << program.output();
     program.keys("space");
-    x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+    program.requestClose();
     EXPECT_EQ(program.exitCode(), 0) << program.output();
   }
   const RunResult r =
@@ -599,9 +611,7 @@ TEST(WindowE2E, DefineGraphPrintAndLeaveWithSave) {
 TEST(WindowE2E, CloseOnTheGraphScreenHeldThenOffersToSave) {
   SKIP_WITHOUT_DISPLAY_TOOLS();
   TempDir headless_dir;
-  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("g") +
-                                               std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("an"),
-                                           MachineConfig{}, headless_dir.path);
+  const HeadlessRun expected = headlessRun(kDefineGraphAndLeaveUnsaved, MachineConfig{}, headless_dir.path);
   // Key waits: 11 menu, 12 the graph screen, 13 menu, 14 the save offer.
   ASSERT_GE(expected.waits.size(), 14u);
 
@@ -609,13 +619,11 @@ TEST(WindowE2E, CloseOnTheGraphScreenHeldThenOffersToSave) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   Program program(x, KURVANA_BIN);
   ASSERT_FALSE(program.window().empty()) << program.output();
-  program.keys("space r Return");
-  program.type("SIN(x)");
-  program.keys("Next");
+  defineSine(program);
   EXPECT_EQ(waitForPicture(x, program, expected.waits[10], "close-menu-defined"), 0);
   program.keys("g");
   EXPECT_EQ(waitForPicture(x, program, expected.waits[11], "close-graph"), 0);
-  x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+  program.requestClose();
   EXPECT_TRUE(waitUntil([&] { return program.title() == kWindowTitleClosing; })) << program.title();
   EXPECT_EQ(program.exitCode(1500), -1) << "ended on the graph screen";
   EXPECT_EQ(waitForPicture(x, program, expected.waits[11], "close-graph-held"), 0);
@@ -684,18 +692,15 @@ TEST(WindowE2E, EndSignalsSaveUnsavedFunctionsFirst) {
       kDefineSin + textKeys("lSINUS") + std::vector<ScriptKey>{{kReturn}, {charKey('a')}}, "SINUS.FNK");
   ASSERT_EQ(saved.size(), kFunctionFileSize);
   TempDir headless_dir;
-  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("g") +
-                                               std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("an"),
-                                           MachineConfig{}, headless_dir.path);
+  const HeadlessRun expected = headlessRun(kDefineGraphAndLeaveUnsaved, MachineConfig{}, headless_dir.path);
   ASSERT_GE(expected.waits.size(), 12u);
   Xvfb x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   {
     Program program(x, KURVANA_BIN);
     ASSERT_FALSE(program.window().empty()) << program.output();
-    program.keys("space r Return");
-    program.type("SIN(x)");
-    program.keys("Next g");
+    defineSine(program);
+    program.keys("g");
     ASSERT_EQ(waitForPicture(x, program, expected.waits[11], "signal-graph"), 0);
     program.signal(SIGTERM);
     EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
@@ -725,9 +730,7 @@ TEST(WindowE2E, LostDisplaySavesUnsavedFunctionsFirst) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   Program program(x, KURVANA_BIN);
   ASSERT_FALSE(program.window().empty()) << program.output();
-  program.keys("space r Return");
-  program.type("SIN(x)");
-  program.keys("Next");
+  defineSine(program);
   ASSERT_EQ(waitForPicture(x, program, expected.waits[10], "lost-display-menu"), 0);
   x.stop();
   EXPECT_EQ(program.exitCode(), 1);
