@@ -18,35 +18,15 @@
 #include "platform/machine.h"
 #include "tui/console.h"
 
+#include "../tests/graph/graph_power_on.h"
+#include "bench_functions.h"
+
 namespace {
 
-// 26 functions over the default window, each with its inverse; some call others.
-const char* const kTexts[kFunctionCount] = {
-    "SIN(x)",       "COS(x)*2",     "x/3",          "x^2/8",        "EXP(x/4)",     "LN(ABS(x)+1)", "3*SIN(x)",
-    "ATAN(x)*4",    "SQRT(ABS(x))", "TANH(x)*5",    "1/x",          "a(x)+b(x)",    "x^3/50",       "COSH(x/4)",
-    "SINH(x/4)",    "-x/2+1",       "2*COS(x/2)",   "LOG(ABS(x)+1)","x*SIN(x)/3",   "ABS(x)-5",     "TAN(x/3)",
-    "f(x)-2",       "c(x)*c(x)",    "ASIN(x/10)*4", "ACOS(x/10)*2", "-SIN(x)*x/4",
-};
-
 void setUp(Adapter adapter) {
-  machineReset(MachineConfig{adapter, static_cast<uint16_t>(adapterProfile(adapter).mono_text ? 7 : 3)});
-  conInitialise();
-  resetGraphModule();
-  applyBuiltInSetup();
-  int16_t driver = 0;
-  int16_t mode = 0;
-  detectgraph(&driver, &mode);
-  standardSetup.graphDriver = driver;
-  standardSetup.graphMode = mode;
-  resetAllFunctions();
-  for (int i = 0; i < kFunctionCount; ++i) {
-    FunctionDef& f = functionTable.functions[i];
-    std::strncpy(f.text, kTexts[i], kFunctionTextBytes - 1);
-    compileFunction(i, f.text, kVariableX);
-    f.showInverse = 1;
-    f.colour = static_cast<int16_t>(1 + i % 15);
-    functionTable.shown[i] = 1;
-  }
+  powerOnForGraph(adapter);
+  defineBenchFunctions();
+  for (int i = 0; i < kFunctionCount; ++i) compileFunction(i, functionTable.functions[i].text, kVariableX);
   enterGraphicsMode();
 }
 

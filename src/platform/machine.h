@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -87,6 +88,12 @@ struct GraphicsScreen {
   uint32_t generation = 0;               // bumped by every change, so hosts can skip a repaint
 };
 GraphicsScreen& graphicsScreen();
+
+// The screen has a size and one pixel for each of its dots; anything else shows as nothing.
+inline bool pixelsWhole(const GraphicsScreen& s) {
+  return s.width_px > 0 && s.height_px > 0 &&
+         s.pixels.size() == static_cast<std::size_t>(s.width_px) * static_cast<std::size_t>(s.height_px);
+}
 
 // The standard 16-colour PC palette (levels 00h/55h/AAh/FFh, brown AA5500h), 0xRRGGBB.
 const std::array<uint32_t, 16>& pcPalette();

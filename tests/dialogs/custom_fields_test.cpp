@@ -10,6 +10,7 @@
 
 #include "../tui/key_script.h"
 #include "../tui/tui_fixture.h"
+#include "dialog_fixture.h"
 #include "dialogs/custom_fields.h"
 #include "dialogs/screen_colours.h"
 #include "functions/function_table.h"
@@ -21,17 +22,6 @@
 #include "tui/window.h"
 
 namespace {
-
-struct Desktop {
-  HeadlessHost host;
-  Desktop() {
-    machineReset(MachineConfig{Adapter::Vga, 3});
-    resetToolkit();
-    applyBuiltInSetup();
-    resetAllFunctions();
-    paintDesktop();
-  }
-};
 
 struct DisplayCase {
   const char* id;

@@ -30,6 +30,19 @@ inline constexpr ScreenKind kMonoScreen = {"mono", Adapter::Hercules, 7, 0x07, 0
 
 inline void PrintTo(const ScreenKind& screen, std::ostream* out) { *out << screen.id; }
 
+// The desktop alone, for the pieces that need no dialog state: a fresh PC with `adapter` in `mode`,
+// the built-in set-up and the functions reset.
+struct Desktop {
+  HeadlessHost host;
+  explicit Desktop(Adapter adapter = Adapter::Vga, uint16_t mode = 3) {
+    machineReset(MachineConfig{adapter, mode});
+    resetToolkit();
+    applyBuiltInSetup();
+    resetAllFunctions();
+    paintDesktop();
+  }
+};
+
 struct DialogDesktop {
   HeadlessHost host;
   explicit DialogDesktop(const ScreenKind& screen = kColourScreen) {

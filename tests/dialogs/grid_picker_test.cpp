@@ -9,6 +9,7 @@
 
 #include "../tui/key_script.h"
 #include "../tui/tui_fixture.h"
+#include "dialog_fixture.h"
 #include "dialogs/custom_fields.h"
 #include "dialogs/grid_picker.h"
 #include "dialogs/screen_colours.h"
@@ -21,17 +22,6 @@
 #include "tui/window.h"
 
 namespace {
-
-struct Desktop {
-  HeadlessHost host;
-  explicit Desktop(Adapter adapter = Adapter::Vga, uint16_t mode = 3) {
-    machineReset(MachineConfig{adapter, mode});
-    resetToolkit();
-    applyBuiltInSetup();
-    resetAllFunctions();
-    paintDesktop();
-  }
-};
 
 // Items "i0", "i1", ... in slots of `cellWidth` bytes.
 std::vector<char> numberedItems(int count, int cellWidth) {

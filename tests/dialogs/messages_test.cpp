@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "dialog_fixture.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_colours.h"
 #include "functions/function_table.h"
@@ -16,21 +17,6 @@
 #include "tui/keyboard.h"
 #include "tui/toolkit_reset.h"
 #include "tui/window.h"
-
-namespace {
-
-struct Desktop {
-  HeadlessHost host;
-  explicit Desktop(Adapter adapter = Adapter::Vga, uint16_t mode = 3) {
-    machineReset(MachineConfig{adapter, mode});
-    resetToolkit();
-    applyBuiltInSetup();
-    resetAllFunctions();
-    paintDesktop();
-  }
-};
-
-}  // namespace
 
 // The error window is 16 columns wider than its text, ignores every key but Esc, and restores the
 // desktop when it closes.

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
+#include "../tui/random_args.h"
 #include "../tui/tui_fixture.h"
 #include "dialogs/custom_fields.h"
 #include "dialogs/grid_picker.h"
@@ -17,58 +17,51 @@
 
 TEST(PickerBounds, RandomPickersAndCustomFieldsStayInTheirPlace) {
   const unsigned seed = 5505;
-  std::mt19937 rng(seed);
-  const auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const auto coord = [&]() -> int16_t {
-    const int kind = rnd(0, 9);
-    if (kind == 0) return static_cast<int16_t>(rnd(-32768, 32767));
-    if (kind == 1) return static_cast<int16_t>(rnd(-3, 0));
-    return static_cast<int16_t>(rnd(1, 90));
-  };
+  RandomArgs gen(seed);
   const uint16_t named[] = {charKey(13), charKey(27), scanKey(kScanUp), scanKey(kScanDown), scanKey(kScanLeft),
                             scanKey(kScanRight), scanKey(kScanPgDn), functionKey(3), charKey('x')};
   HeadlessHost host;
   host.setOutOfKeysHandler([&] { host.addKey(charKey(27)); });
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(::testing::Message() << "seed " << seed << ", round " << round);
-    const bool mono = rnd(0, 1) == 0;
+    const bool mono = gen.in(0, 1) == 0;
     powerOn(mono ? Adapter::Hercules : Adapter::Vga, mono ? 7 : 3);
     applyBuiltInSetup();
     paintDesktop();
-    for (uint32_t a = 0; a < kTextMemorySize; ++a) textMemory()[a] = static_cast<uint8_t>(a * 13 + 5);
-    conSetWindow(coord(), coord(), coord(), coord());
-    conGoto(coord(), coord());
+    fillTextMemory();
+    conSetWindow(gen.coord(), gen.coord(), gen.coord(), gen.coord());
+    conGoto(gen.coord(), gen.coord());
     const ConsoleInfo window = consoleInfo();
     const std::vector<uint8_t> before = textMemorySnapshot();
-    for (int k = rnd(0, 60); k > 0; --k) host.addKey(named[rnd(0, static_cast<int>(std::size(named)) - 1)]);
+    for (int k = gen.in(0, 60); k > 0; --k) host.addKey(named[gen.in(0, static_cast<int>(std::size(named)) - 1)]);
 
-    if (rnd(0, 1) == 0) {
-      const int16_t count = static_cast<int16_t>(rnd(-1, 60));
-      const int16_t cellWidth = static_cast<int16_t>(rnd(-1, 30));
+    if (gen.in(0, 1) == 0) {
+      const int16_t count = static_cast<int16_t>(gen.in(-1, 60));
+      const int16_t cellWidth = static_cast<int16_t>(gen.in(-1, 30));
       // Exactly count slots of random bytes, NULs included or not: nothing past them may be read.
       std::vector<char> items(static_cast<std::size_t>(std::max(count * std::max<int>(cellWidth, 0), 1)));
-      for (char& c : items) c = static_cast<char>(rnd(0, 4) == 0 ? 0 : rnd(1, 255));
-      int16_t selected = static_cast<int16_t>(rnd(0, 3) == 0 ? rnd(-32768, 32767) : rnd(-2, 70));
-      const int16_t left = coord();
-      const int16_t top = coord();
-      std::string title(static_cast<std::size_t>(rnd(0, 90)), '\n');
-      std::string note(static_cast<std::size_t>(rnd(0, 90)), '\r');
-      GridPick pick{items.data(), count, cellWidth, left, top, static_cast<int16_t>(left + rnd(-1, 40)),
-                    static_cast<int16_t>(top + rnd(-1, 20)), 0x3F, 0x3E, 0x07, title.c_str(), note.c_str(),
+      for (char& c : items) c = static_cast<char>(gen.in(0, 4) == 0 ? 0 : gen.in(1, 255));
+      int16_t selected = static_cast<int16_t>(gen.in(0, 3) == 0 ? gen.in(-32768, 32767) : gen.in(-2, 70));
+      const int16_t left = gen.coord();
+      const int16_t top = gen.coord();
+      std::string title(static_cast<std::size_t>(gen.in(0, 90)), '\n');
+      std::string note(static_cast<std::size_t>(gen.in(0, 90)), '\r');
+      GridPick pick{items.data(), count, cellWidth, left, top, static_cast<int16_t>(left + gen.in(-1, 40)),
+                    static_cast<int16_t>(top + gen.in(-1, 20)), 0x3F, 0x3E, 0x07, title.c_str(), note.c_str(),
                     &selected};
       const KeyCode key = pickFromGrid(pick);
       ASSERT_TRUE(key == 13 || key == 27);
       ASSERT_TRUE(textMemorySnapshot() == before);
     } else {
-      double number = rnd(0, 3) == 0 ? std::nan("") : std::ldexp(rnd(-1000, 1000), rnd(-1070, 1020));
-      int16_t colour = static_cast<int16_t>(rnd(0, 2) == 0 ? rnd(-32768, 32767) : rnd(0, 15));
-      const int16_t width = static_cast<int16_t>(rnd(-3, 70));
+      double number = gen.in(0, 3) == 0 ? std::nan("") : std::ldexp(gen.in(-1000, 1000), gen.in(-1070, 1020));
+      int16_t colour = static_cast<int16_t>(gen.in(0, 2) == 0 ? gen.in(-32768, 32767) : gen.in(0, 15));
+      const int16_t width = static_cast<int16_t>(gen.in(-3, 70));
       void* value = width < 0 ? static_cast<void*>(&colour) : static_cast<void*>(&number);
-      if (rnd(0, 1) == 0)
+      if (gen.in(0, 1) == 0)
         displayCustomField(value, width);
       else
-        editCustomField(value, width, static_cast<uint8_t>(rnd(0, 255)), static_cast<int16_t>(rnd(0, 1)),
-                        static_cast<int16_t>(rnd(0, 10)));
+        editCustomField(value, width, static_cast<uint8_t>(gen.in(0, 255)), static_cast<int16_t>(gen.in(0, 1)),
+                        static_cast<int16_t>(gen.in(0, 10)));
       const uint32_t first = activePageLinear() - kTextMemoryBase;
       const std::vector<uint8_t> now = textMemorySnapshot();
       for (uint32_t a = 0; a < kTextMemorySize; ++a) {

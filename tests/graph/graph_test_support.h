@@ -22,6 +22,8 @@
 #include "tui/console.h"
 #include "tui/text_mode.h"
 
+#include "graph_power_on.h"
+
 // Function `letter` gets the standard settings, `text`, is compiled and shown; `adjust` may change
 // its settings afterwards.
 inline void defineFunction(char letter, const char* text, const std::function<void(FunctionDef&)>& adjust = {}) {
@@ -36,23 +38,6 @@ inline void defineFunction(char letter, const char* text, const std::function<vo
 
 // The main function f's settings.
 inline FunctionDef& mainFunction() { return functionTable.functions[mainFunctionIndex()]; }
-
-// A fresh PC with `adapter`, the built-in set-up with the detected driver and mode, all functions
-// undefined, no graph state.
-inline void powerOnForGraph(Adapter adapter = Adapter::Vga) {
-  machineReset(MachineConfig{adapter, static_cast<uint16_t>(adapterProfile(adapter).mono_text ? 7 : 3)});
-  conInitialise();
-  resetGraphModule();
-  resetTextModeState();
-  applyBuiltInSetup();
-  int16_t driver = 0;
-  int16_t mode = 0;
-  detectgraph(&driver, &mode);
-  standardSetup.graphDriver = driver;
-  standardSetup.graphMode = mode;
-  resetAllFunctions();
-  for (int i = 0; i < kFunctionCount; ++i) freeCompiledExpr(i);
-}
 
 // Graphics on and the picture drawn, as the graph screen does before its cursor.
 inline void drawPicture() {

@@ -2,84 +2,29 @@
 // would. Define f(x) = SIN(x), look at it, save it, delete everything, load it again, change the
 // set-up, leave; then start again in the same directory and find the set-up and the file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
+
+#include "e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::waitUntil;
 
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
-
-RunResult run(const std::string& command) {
-  RunResult r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  }
-  return done();
-}
-
-// The program in a detached tmux session of a private server, started in `dir`; the exit status
-// goes to a file there, and the pane stays open after the end.
-class ProgramSession {
+// The program in tmux, started in `dir`; the exit status goes to a file there (the last run's is
+// removed first), and the pane stays open after the end.
+class ProgramSession : public e2e::TmuxSession {
  public:
-  ProgramSession(const std::string& binary, const fs::path& dir) : dir_(dir) {
-    static int counter = 0;
-    const std::string id = std::to_string(getpid()) + "-" + std::to_string(++counter);
-    socket_ = "kurvana-dialogs-e2e-" + id;
-    name_ = "d" + id;
-    fs::remove(dir_ / "code");
-    const std::string script = "env COLORTERM=truecolor " + quote(binary) + "; echo $? > code.tmp; mv code.tmp code; exec sleep 120";
-    started_ = tmux("new-session -d -s " + name_ + " -x 80 -y 25 -c " + quote(dir_.string()) + " " +
-                    quote("sh -c " + quote(script)))
-                   .status == 0;
-  }
-  ~ProgramSession() { tmux("kill-server"); }
-  ProgramSession(const ProgramSession&) = delete;
-  ProgramSession& operator=(const ProgramSession&) = delete;
+  ProgramSession(const std::string& binary, const fs::path& dir)
+      : TmuxSession("dialogs-e2e",
+                    "rm -f code; env COLORTERM=truecolor " + e2e::quote(binary) +
+                        "; echo $? > code.tmp; mv code.tmp code; exec sleep 120",
+                    80, 25, dir),
+        dir_(dir) {}
 
-  bool started() const { return started_; }
-  RunResult tmux(const std::string& args) const { return run("tmux -u -f /dev/null -L " + socket_ + " " + args); }
-  void keys(const std::string& keys) const { tmux("send-keys -t " + name_ + " " + keys); }
-  void text(const std::string& text) const { tmux("send-keys -t " + name_ + " -l " + quote(text)); }
-  std::string screen() const { return tmux("capture-pane -p -t " + name_).out; }
-  bool waitFor(const std::string& s) const {
-    return waitUntil([&] { return screen().find(s) != std::string::npos; });
-  }
-  bool waitGone(const std::string& s) const {
-    return waitUntil([&] { return screen().find(s) == std::string::npos; });
-  }
   int exitCode() const {
     if (!waitUntil([&] { return fs::exists(dir_ / "code"); })) return -1;
     std::ifstream in(dir_ / "code");
@@ -90,22 +35,18 @@ class ProgramSession {
 
  private:
   fs::path dir_;
-  std::string socket_;
-  std::string name_;
-  bool started_ = false;
 };
 
 }  // namespace
 
 TEST(DialogsE2E, DefineSaveDeleteLoadAndRestart) {
-  if (run("tmux -V").status != 0) GTEST_SKIP() << "tmux is not installed";
+  if (e2e::run("tmux -V").status != 0) GTEST_SKIP() << "tmux is not installed";
 #ifndef KURVANA_BIN
   GTEST_SKIP() << "the kurvana binary is not built";
 #else
   if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
-  const fs::path dir = fs::temp_directory_path() / ("kurvana-dialogs-e2e-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const e2e::TempDir temp("dialogs-e2e");
+  const fs::path& dir = temp.path;
   {
     ProgramSession s(KURVANA_BIN, dir);
     ASSERT_TRUE(s.started());
@@ -174,6 +115,5 @@ TEST(DialogsE2E, DefineSaveDeleteLoadAndRestart) {
     s.text("a");
     EXPECT_EQ(s.exitCode(), 0) << s.screen();
   }
-  fs::remove_all(dir);
 #endif
 }

@@ -3,124 +3,57 @@
 // checks the host itself; the last test drives the real program when it is built.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "e2e_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::fileBytes;
+using e2e::quote;
+using e2e::RunResult;
+using e2e::waitUntil;
 
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (const char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-struct RunResult {
-  int status = -1;  // exit status, -1 when it did not exit normally
-  std::string out;
-};
-
-RunResult run(const std::string& command) {
-  RunResult r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  }
-  return done();
-}
+// A command with its standard error in the output, as a user sees it.
+RunResult run(const std::string& command) { return e2e::run(command, e2e::Errors::Merge); }
 
 bool haveTmux() { return run("tmux -V").status == 0; }
+
+// The working directory of a session, made before the session starts in it.
+struct SessionDir {
+  e2e::TempDir work{"e2e"};
+};
 
 // One program in a detached tmux session of its own server. The program runs inside a small shell
 // wrapper that records its exit status and whether the terminal modes came back unchanged, and
 // then keeps the pane open so the screen after the end can be looked at.
-class Session {
+class Session : private SessionDir, public e2e::TmuxSession {
  public:
   Session(const std::string& binary, const std::string& args, int columns = 80, int rows = 25,
-          const std::string& env = "COLORTERM=truecolor") {
-    static int counter = 0;
-    const std::string id = std::to_string(getpid()) + "-" + std::to_string(++counter);
-    socket_ = "kurvana-e2e-" + id;
-    name_ = "k" + id;
-    dir_ = fs::temp_directory_path() / ("kurvana-e2e-" + id);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const std::string d = dir_.string();
-    const std::string script = "stty -g > " + quote(d + "/before") + "; env " + env + " " + quote(binary) + " " +
-                               args + "; echo $? > " + quote(d + "/code.tmp") + "; stty -g > " + quote(d + "/after") +
-                               "; mv " + quote(d + "/code.tmp") + " " + quote(d + "/code") + "; exec sleep 120";
-    started_ = tmux("new-session -d -s " + name_ + " -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-                    " -c " + quote(d) + " " + quote("sh -c " + quote(script)))
-                   .status == 0;
-  }
-  ~Session() {
-    tmux("kill-session -t " + name_);
-    fs::remove_all(dir_);
-  }
+          const std::string& env = "COLORTERM=truecolor")
+      : TmuxSession("e2e", wrapper(work.path.string(), binary, args, env), columns, rows, work.path) {}
 
-  bool started() const { return started_; }
-  const fs::path& dir() const { return dir_; }
-
-  RunResult tmux(const std::string& args) const { return run("tmux -u -f /dev/null -L " + socket_ + " " + args); }
-  void keys(const std::string& keys) const { tmux("send-keys -t " + name_ + " " + keys); }
-  void text(const std::string& text) const { tmux("send-keys -t " + name_ + " -l " + quote(text)); }
-  std::string screen() const { return tmux("capture-pane -p -t " + name_).out; }
-  std::string screenWithColours() const { return tmux("capture-pane -p -e -t " + name_).out; }
-  std::string format(const std::string& f) const {
-    std::string out = tmux("display-message -p -t " + name_ + " " + quote(f)).out;
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-  bool waitFor(const std::string& s, int timeout_ms = 10000) const {
-    return waitUntil([&] { return screen().find(s) != std::string::npos; }, timeout_ms);
-  }
-  bool ended() const { return fs::exists(dir_ / "code"); }
+  const fs::path& dir() const { return work.path; }
+  bool ended() const { return fs::exists(work.path / "code"); }
   int exitCode() const {
     if (!waitUntil([&] { return ended(); })) return -1;
-    return std::stoi(readFile(dir_ / "code"));
+    return std::stoi(fileBytes(work.path / "code"));
   }
-  bool modesRestored() const { return readFile(dir_ / "before") == readFile(dir_ / "after"); }
+  bool modesRestored() const { return fileBytes(work.path / "before") == fileBytes(work.path / "after"); }
   // The program's process: the wrapper shell's child.
   pid_t programPid() const {
     const std::string shell = format("#{pane_pid}");
     for (const auto& entry : fs::directory_iterator("/proc")) {
-      const std::string stat = readFile(entry.path() / "stat");
+      const std::string stat = fileBytes(entry.path() / "stat");
       const auto close = stat.rfind(')');
       if (close == std::string::npos) continue;
       std::istringstream rest(stat.substr(close + 2));
@@ -132,10 +65,12 @@ class Session {
   }
 
  private:
-  std::string socket_;
-  std::string name_;
-  fs::path dir_;
-  bool started_ = false;
+  static std::string wrapper(const std::string& d, const std::string& binary, const std::string& args,
+                             const std::string& env) {
+    return "stty -g > " + quote(d + "/before") + "; env " + env + " " + quote(binary) + " " + args + "; echo $? > " +
+           quote(d + "/code.tmp") + "; stty -g > " + quote(d + "/after") + "; mv " + quote(d + "/code.tmp") + " " +
+           quote(d + "/code") + "; exec sleep 120";
+  }
 };
 
 #define REQUIRE_TMUX()                                                 \
@@ -443,8 +378,8 @@ TEST(TerminalE2E, PrinterPortWritesTheFile) {
   s.text("p");
   ASSERT_TRUE(s.waitFor("COUNT=1"));
   s.text("p");
-  EXPECT_TRUE(waitUntil([&] { return readFile(s.dir() / "KURVANA.PRN") == "HELLO\r\nHELLO\r\n"; }))
-      << readFile(s.dir() / "KURVANA.PRN");
+  EXPECT_TRUE(waitUntil([&] { return fileBytes(s.dir() / "KURVANA.PRN") == "HELLO\r\nHELLO\r\n"; }))
+      << fileBytes(s.dir() / "KURVANA.PRN");
 }
 
 // With a last save registered, SIGHUP and SIGTERM (even twice) run it once, outside the signal
@@ -463,7 +398,7 @@ TEST(TerminalE2E, EndFromOutsideRunsTheLastSave) {
     kill(pid, sig);
     EXPECT_EQ(s.exitCode(), 128 + sig) << sig;
     EXPECT_TRUE(s.modesRestored()) << sig;
-    EXPECT_EQ(readFile(s.dir() / "LAST.FNK"), "saved") << sig;
+    EXPECT_EQ(fileBytes(s.dir() / "LAST.FNK"), "saved") << sig;
     EXPECT_TRUE(s.waitFor("probe: last save in LAST.FNK")) << s.screen();
   }
 }

@@ -1,17 +1,5 @@
 // The kurvana-plot command: its arguments to plotToolMain, the table and messages out.
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "tools/kurvana-plot/plot_tool.h"
+#include "tools/tool_support.h"
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  std::string out;
-  std::string err;
-  const int status = plotToolMain(args, stdin, &out, &err);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
-  std::fwrite(err.data(), 1, err.size(), stderr);
-  return status;
-}
+int main(int argc, char** argv) { return runTool(plotToolMain, argc, argv); }

@@ -22,6 +22,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/png_io.h"
 #include "platform/keyboard_bios.h"
+#include "tools/tool_support.h"
 #include "tui/console.h"
 #include "tui/text_mode.h"
 
@@ -166,13 +167,6 @@ bool adapterDrawable(Adapter adapter) {
   }
 }
 
-std::string baseNamePng(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-  const size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name + ".png";
-}
-
 }  // namespace
 
 std::string loadPlotSet(const PlotInput& input) {
@@ -300,30 +294,22 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
     return 2;
   };
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string value;
-    bool has_value = false;
-    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-      has_value = true;
-    }
+    ToolArg option = splitArg(args[i]);
+    const std::string& arg = option.name;
+    std::string& value = option.value;
     if (arg == "--help" || arg == "-h") {
       *out += kUsage;
       return 0;
     }
     if (arg == "--monitor" || arg == "--no-cursor" || arg == "--table") {
-      if (has_value) return bad("option " + arg + " takes no value");
+      if (option.has_value) return bad("option " + arg + " takes no value");
       if (arg == "--monitor") monitor = true;
       if (arg == "--no-cursor") cursor = false;
       if (arg == "--table") table = true;
       continue;
     }
     if (arg == "--setup" || arg == "--adapter" || arg == "-o" || arg == "--scale" || arg == "--format") {
-      if (!has_value) {
-        if (i + 1 >= args.size()) return bad("option " + arg + " needs a value");
-        value = args[++i];
-      }
+      if (!takeValue(args, &i, &option)) return bad("option " + arg + " needs a value");
       if (arg == "--setup") {
         setup_path = value;
       } else if (arg == "-o") {
@@ -333,11 +319,8 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
         if (!adapterFromName(value.c_str(), &adapter) || !adapterDrawable(adapter))
           return bad("adapter '" + value + "' is not one the program draws on (vga, ega, ega64, egamono, mcga, cga, herc)");
       } else if (arg == "--scale") {
-        char* end = nullptr;
-        const long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || n < 1 || n > kMaxScale)
+        if (!wholeNumber(value, 1, kMaxScale, &scale))
           return bad("--scale takes a whole number from 1 to " + std::to_string(kMaxScale));
-        scale = static_cast<int>(n);
       } else {
         if (value != "csv" && value != "tsv") return bad("--format is csv or tsv");
         separator = value == "csv" ? ',' : '\t';
@@ -352,7 +335,7 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
   const bool from_stdin = set_path.empty() || set_path == "-";
   if (!table && png_path.empty()) {
     if (from_stdin) return bad("a set read from standard input needs -o OUT.png");
-    png_path = baseNamePng(set_path);
+    png_path = fileStem(set_path) + ".png";
   }
 
   PlotInput input;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/graphics/png_io.h"
+#include "tools/tool_support.h"
 #include "tools/kurvana-prn/paper_render.h"
 #include "tools/kurvana-prn/printer_stream.h"
 
@@ -56,14 +57,6 @@ bool readAll(std::FILE* file, std::vector<uint8_t>* bytes, std::string* why) {
   return true;
 }
 
-std::string stem(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  const size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
-}
-
 // OUT.png as OUT-<n>.png.
 std::string numbered(const std::string& png, int n) {
   const size_t slash = png.find_last_of('/');
@@ -90,30 +83,19 @@ int prnToolMain(const std::vector<std::string>& args, std::FILE* in, std::string
     return 2;
   };
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string value;
-    bool has_value = false;
-    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-      has_value = true;
-    }
+    ToolArg option = splitArg(args[i]);
+    const std::string& arg = option.name;
+    std::string& value = option.value;
     if (arg == "--help" || arg == "-h") {
       *out += kUsage;
       return 0;
     }
     if (arg == "-o" || arg == "--dpi") {
-      if (!has_value) {
-        if (i + 1 >= args.size()) return bad("option " + arg + " needs a value");
-        value = args[++i];
-      }
+      if (!takeValue(args, &i, &option)) return bad("option " + arg + " needs a value");
       if (arg == "-o") {
         png = value;
       } else {
-        char* end = nullptr;
-        const long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || n < 30 || n > 600) return bad("--dpi takes a whole number from 30 to 600");
-        dpi = static_cast<int>(n);
+        if (!wholeNumber(value, 30, 600, &dpi)) return bad("--dpi takes a whole number from 30 to 600");
       }
       continue;
     }
@@ -125,7 +107,7 @@ int prnToolMain(const std::vector<std::string>& args, std::FILE* in, std::string
   const bool from_stdin = path.empty() || path == "-";
   if (png.empty()) {
     if (from_stdin) return bad("a stream read from standard input needs -o OUT.png");
-    png = stem(path) + ".png";
+    png = fileStem(path) + ".png";
   }
   const std::string name = from_stdin ? "standard input" : path;
 

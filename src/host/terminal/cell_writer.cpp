@@ -42,15 +42,26 @@ void appendColour(std::string& out, bool foreground, uint32_t rgb, ColourDepth d
   }
 }
 
-void moveTo(std::string& out, int row, int column) {
+}  // namespace
+
+Frame borderFrame(int columns, int rows, uint32_t border_rgb) {
+  Frame f;
+  f.columns = std::max(columns, 1);
+  f.rows = std::max(rows, 1);
+  TermCell border;
+  border.fg_rgb = border_rgb;
+  border.bg_rgb = border_rgb;
+  f.cells.assign(static_cast<std::size_t>(f.columns) * static_cast<std::size_t>(f.rows), border);
+  return f;
+}
+
+void appendCursorMove(std::string& out, int row, int column) {
   out += "\x1b[";
   appendNumber(out, row + 1);
   out += ';';
   appendNumber(out, column + 1);
   out += 'H';
 }
-
-}  // namespace
 
 uint8_t nearest256(uint32_t rgb) {
   const int r = static_cast<int>((rgb >> 16) & 0xFF);
@@ -89,7 +100,7 @@ std::string frameUpdate(const Frame& shown, const Frame& next, ColourDepth depth
                             static_cast<std::size_t>(column);
       const TermCell& cell = next.cells[i];
       if (!full && shown.cells[i] == cell) continue;
-      if (at_row != row || at_column != column) moveTo(out, row, column);
+      if (at_row != row || at_column != column) appendCursorMove(out, row, column);
       std::string sgr;
       if (!pen_known) {
         sgr = "0;";
@@ -128,7 +139,7 @@ std::string frameUpdate(const Frame& shown, const Frame& next, ColourDepth depth
     out += next.cursor_shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";  // blinking block / underline
   if (next.cursor_visible) {
     const bool moved = shown.cursor_column != next.cursor_column || shown.cursor_row != next.cursor_row;
-    if (full || drew || moved || !shown.cursor_visible) moveTo(out, next.cursor_row, next.cursor_column);
+    if (full || drew || moved || !shown.cursor_visible) appendCursorMove(out, next.cursor_row, next.cursor_column);
     if (full || !shown.cursor_visible) out += "\x1b[?25h";
   } else if (full || shown.cursor_visible) {
     out += "\x1b[?25l";

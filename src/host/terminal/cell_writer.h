@@ -35,6 +35,13 @@ struct Frame {
   bool has_blink = false;  // some cell blinks: the host must redraw at the next blink phase
 };
 
+// A frame of `columns` x `rows` (at least 1 x 1) all in `border_rgb`: the ground a picture or a
+// text screen is placed on.
+Frame borderFrame(int columns, int rows, uint32_t border_rgb);
+
+// Appends the escape sequence that puts the cursor at the 0-based `row` and `column`.
+void appendCursorMove(std::string& out, int row, int column);
+
 // The bytes that turn a terminal showing `shown` into one showing `next`: only changed cells,
 // cursor moves, the cursor's shape and its visibility. Nothing changed gives an empty string. A `shown` of
 // another size (or none) repaints the whole terminal. The pen is set in full at the first cell

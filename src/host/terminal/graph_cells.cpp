@@ -82,16 +82,10 @@ std::vector<int> textRowsOf(const std::vector<int>& line_tops_px, int height_px,
 
 Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, uint32_t border_rgb, int columns,
                     int rows) {
-  Frame f;
-  f.columns = std::max(columns, 1);
-  f.rows = std::max(rows, 1);
-  TermCell border;
-  border.fg_rgb = border_rgb;
-  border.bg_rgb = border_rgb;
-  f.cells.assign(static_cast<std::size_t>(f.columns) * static_cast<std::size_t>(f.rows), border);
+  Frame f = borderFrame(columns, rows, border_rgb);
   const int w = screen.width_px;
   const int h = screen.height_px;
-  if (w <= 0 || h <= 0 || screen.pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return f;
+  if (!pixelsWhole(screen)) return f;
 
   // Size: 4:3 in half-block dots (about square), widened to a full text line where it fits.
   int pic_w = f.rows * 2 * 4 / 3;

@@ -5,17 +5,9 @@
 
 #include <algorithm>
 
+#include "host/terminal/cell_writer.h"
+
 namespace {
-
-void appendNumber(std::string& out, long v) { out += std::to_string(v); }
-
-void moveTo(std::string& out, int row, int column) {
-  out += "\x1b[";
-  appendNumber(out, row + 1);
-  out += ';';
-  appendNumber(out, column + 1);
-  out += 'H';
-}
 
 }  // namespace
 
@@ -62,7 +54,7 @@ std::string kittyImage(uint32_t id, const std::vector<uint8_t>& rgb, int width, 
   const std::string payload =
       compressed ? base64(packed.data(), packed_size) : base64(rgb.data(), rgb.size());
 
-  moveTo(out, at.row, at.column);
+  appendCursorMove(out, at.row, at.column);
   std::string keys = "a=T,f=24,q=2,C=1";
   if (compressed) keys += ",o=z";
   keys += ",i=" + std::to_string(id) + ",s=" + std::to_string(width) + ",v=" + std::to_string(height);

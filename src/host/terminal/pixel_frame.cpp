@@ -56,9 +56,7 @@ std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayou
   std::vector<uint8_t> out(static_cast<std::size_t>(std::max(rect.width, 0)) * static_cast<std::size_t>(std::max(rect.height, 0)),
                            kBorderIndex);
   const int sw = screen.width_px, sh = screen.height_px;
-  if (out.empty() || sw <= 0 || sh <= 0 ||
-      screen.pixels.size() != static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh))
-    return out;
+  if (out.empty() || !pixelsWhole(screen)) return out;
   std::array<uint8_t, 16> canonical = {};
   for (int c = 0; c < 16; ++c) {
     canonical[static_cast<std::size_t>(c)] = static_cast<uint8_t>(c);

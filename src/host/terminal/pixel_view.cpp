@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/terminal/cell_writer.h"
 #include "host/terminal/kitty_output.h"
 #include "host/terminal/sixel_output.h"
 
@@ -31,10 +32,6 @@ std::vector<uint8_t> cut(const std::vector<uint8_t>& pixels, int width, const Pi
   return out;
 }
 
-void moveTo(std::string& out, int row, int column) {
-  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-}
-
 }  // namespace
 
 std::string PixelView::sendRegion(const GraphicsScreen& screen, const PixelLayout& layout, const PixelRect& r,
@@ -46,7 +43,7 @@ std::string PixelView::sendRegion(const GraphicsScreen& screen, const PixelLayou
     // The cursor stays beside the image instead of going to the line below it: an image down to
     // the last row would otherwise scroll the screen.
     std::string out = kSixelCursorBeside;
-    moveTo(out, row, column);
+    appendCursorMove(out, row, column);
     return out + sixelImage(indices, r.width, r.height, palette_);
   }
   KittyPlacement at;
@@ -71,9 +68,7 @@ std::string PixelView::full(const GraphicsScreen& screen, const PixelLayout& lay
 }
 
 std::string PixelView::update(const GraphicsScreen& screen, uint32_t border_rgb, const PixelLayout& layout) {
-  if (screen.width_px <= 0 || screen.height_px <= 0 ||
-      screen.pixels.size() != static_cast<std::size_t>(screen.width_px) * static_cast<std::size_t>(screen.height_px))
-    return {};
+  if (!pixelsWhole(screen)) return {};
   const std::vector<uint32_t> palette = renderPalette(screen, border_rgb);
   if (!valid_ || palette != palette_ || screen.width_px != width_px_ || screen.height_px != height_px_ ||
       !sameLayout(layout, layout_)) {

@@ -112,16 +112,10 @@ Frame textFrame(const TextScreen& screen, bool blink_on) {
 }
 
 Frame graphicsFrame(const GraphicsScreen& screen, uint32_t border_rgb, int columns, int rows) {
-  Frame f;
-  f.columns = std::max(columns, 1);
-  f.rows = std::max(rows, 1);
-  TermCell border;
-  border.fg_rgb = border_rgb;
-  border.bg_rgb = border_rgb;
-  f.cells.assign(static_cast<std::size_t>(f.columns) * static_cast<std::size_t>(f.rows), border);
+  Frame f = borderFrame(columns, rows, border_rgb);
   const int w = screen.width_px;
   const int h = screen.height_px;
-  if (w <= 0 || h <= 0 || screen.pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return f;
+  if (!pixelsWhole(screen)) return f;
 
   // Each half-block dot is about square, so the picture is 4 dots wide for every 3 dots high.
   const int dots_high = f.rows * 2;

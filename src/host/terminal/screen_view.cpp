@@ -31,13 +31,7 @@ int viewTopRow(const TextScreen& screen, int rows) {
 }
 
 Frame placeFrame(const Frame& screen, int top_row, int columns, int rows, uint32_t border_rgb) {
-  Frame f;
-  f.columns = std::max(columns, 1);
-  f.rows = std::max(rows, 1);
-  TermCell border;
-  border.fg_rgb = border_rgb;
-  border.bg_rgb = border_rgb;
-  f.cells.assign(static_cast<std::size_t>(f.columns) * static_cast<std::size_t>(f.rows), border);
+  Frame f = borderFrame(columns, rows, border_rgb);
   f.has_blink = screen.has_blink;
   f.cursor_shape = screen.cursor_shape;
   if (screen.cells.size() != static_cast<std::size_t>(screen.columns) * static_cast<std::size_t>(screen.rows))

@@ -8,9 +8,7 @@
 #include <vector>
 
 int writeGraphicsPng(const GraphicsScreen& screen, const char* path) {
-  if (screen.width_px <= 0 || screen.height_px <= 0 ||
-      screen.pixels.size() != static_cast<size_t>(screen.width_px) * static_cast<size_t>(screen.height_px))
-    return 1;
+  if (!pixelsWhole(screen)) return 1;
   for (uint8_t index : screen.pixels)
     if (index >= screen.rgb.size()) return 1;
   png_byte colormap[16 * 3] = {};

@@ -34,91 +34,24 @@
 #include "platform/pc_keys.h"
 #include "probe/probe_frame.h"
 #include "shell/kurvana_main.h"
+#include "../e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
-
-RunResult run(const std::string& command) {
-  RunResult r;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[65536];
-  size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-bool haveTool(const char* name) { return run(std::string("command -v ") + name).status == 0; }
-
-bool waitUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
+using e2e::fileBytes;
+using e2e::quote;
+using e2e::RunResult;
+using e2e::run;
+using e2e::Shot;
+using e2e::waitUntil;
+using e2e::Xvfb;
 
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
   return s;
 }
-
-// A private X server: Xvfb picks a free display number itself and tells it through a pipe.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 3);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-noreset", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() { stop(); }
-  // Ends the server, as a desktop session's end does.
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  const std::string& display() const { return display_; }
-  // A command run with this display.
-  RunResult x(const std::string& command) const { return run("DISPLAY=" + display_ + " " + command); }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // One binary with --window on the display, in a folder of its own, standard output to a file.
 class Program {
@@ -127,11 +60,7 @@ class Program {
   // its folder before it starts.
   Program(const Xvfb& x, const std::string& binary, std::vector<std::string> args = {"--window"},
           const std::vector<std::pair<std::string, std::string>>& files = {})
-      : x_(x) {
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() / ("kurvana-window-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+      : x_(x), work_("window-e2e") {
     for (const auto& [name, bytes] : files) std::ofstream(dir_ / name, std::ios::binary) << bytes;
     std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
     for (std::string& a : args) argv.push_back(a.data());
@@ -159,7 +88,6 @@ class Program {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    fs::remove_all(dir_);
   }
   const fs::path& dir() const { return dir_; }
 
@@ -178,6 +106,8 @@ class Program {
   void type(const std::string& text) { x_.x("xdotool windowfocus --sync " + window() + " type --delay 30 " + quote(text)); }
   std::string title() { return trimmed(x_.x("xdotool getwindowname " + window()).out); }
   void signal(int sig) const { kill(pid_, sig); }
+  // The close request a window manager's close button sends.
+  void requestClose() { x_.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + window()); }
 
   // The exit status once the program has ended; -1 when it runs on past the timeout.
   int exitCode(int timeout_ms = 10000) {
@@ -189,26 +119,16 @@ class Program {
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return code_;
   }
-  std::string output() const {
-    std::ifstream in(dir_ / "stdout");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string output() const { return fileBytes(dir_ / "stdout"); }
 
  private:
   const Xvfb& x_;
-  fs::path dir_;
+  const e2e::TempDir work_;
+  const fs::path& dir_ = work_.path;
   pid_t pid_ = -1;
   std::string window_;
   bool exited_ = false;
   int code_ = -1;
-};
-
-struct Shot {
-  int w = 0;
-  int h = 0;
-  std::vector<uint32_t> px;  // 0xRRGGBB
 };
 
 uint32_t be32(const std::string& d, std::size_t at) {
@@ -365,7 +285,7 @@ std::vector<Picture> textPictures() {
 // The skip message when the display tools are missing; empty when they are all there.
 std::string missingTools() {
   for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-    if (!haveTool(tool))
+    if (!e2e::have(tool))
       return std::string(tool) + " is missing: the window host's display tests need Xvfb, xdotool and xwd "
                                  "(scripts/deps.sh installs them)";
   }
@@ -446,13 +366,6 @@ struct HeadlessRun {
   std::vector<std::vector<Picture>> waits;
   std::string printer;
 };
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The program on the headless host with `keys`, in `dir` (files it reads and writes are there),
 // in a process of its own: the program's state starts as at power-on, as it does in the window.
@@ -536,29 +449,28 @@ HeadlessRun headlessRun(const std::vector<ScriptKey>& keys, const MachineConfig&
 
 // A function file as the program saves it: `keys` from the menu on, ending the program.
 std::string savedByTheProgram(const std::vector<ScriptKey>& keys, const std::string& file) {
-  const fs::path dir = fs::temp_directory_path() / ("kurvana-window-e2e-save-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  headlessRun(textKeys(" ") + keys, MachineConfig{}, dir);
-  std::string bytes = fileBytes(dir / file);
-  fs::remove_all(dir);
-  return bytes;
+  const e2e::TempDir dir("window-e2e-save");
+  headlessRun(textKeys(" ") + keys, MachineConfig{}, dir.path);
+  return fileBytes(dir.path / file);
 }
 
-struct TempDir {
-  TempDir() {
-    static int counter = 0;
-    path = fs::temp_directory_path() / ("kurvana-window-e2e-headless-" + std::to_string(getpid()) + "-" +
-                                        std::to_string(++counter));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
+// A folder for a headless run.
+struct TempDir : e2e::TempDir {
+  TempDir() : e2e::TempDir("window-e2e-headless") {}
 };
 
 const std::vector<ScriptKey> kDefineSin =
     textKeys("r") + std::vector<ScriptKey>{{kReturn}} + textKeys("SIN(x)") + std::vector<ScriptKey>{{kPgDn}};
+// From the about window: f(x) = SIN(x), the graph screen and back, leave without saving.
+const std::vector<ScriptKey> kDefineGraphAndLeaveUnsaved =
+    textKeys(" ") + kDefineSin + textKeys("g") + std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("an");
+
+// In the window, the keys of kDefineSin after the about window's.
+void defineSine(Program& program) {
+  program.keys("space r Return");
+  program.type("SIN(x)");
+  program.keys("Next");
+}
 
 // The program's screens on the headless host at the given key waits (1 is the first), for the
 // same keys.
@@ -593,7 +505,7 @@ TEST(WindowE2E, ProgramMenuHelpAndClose) {
   EXPECT_EQ(waitForPicture(x, program, screens[2], "program-help"), 0);
   program.keys("Escape");
   EXPECT_EQ(waitForPicture(x, program, screens[1], "program-menu-again"), 0);
-  x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+  program.requestClose();
   EXPECT_EQ(program.exitCode(), 0) << program.output();
 }
 
@@ -608,7 +520,7 @@ TEST(WindowE2E, CloseHeldUntilTheMenu) {
   ASSERT_FALSE(program.window().empty()) << program.output();
   program.keys("space F1");
   EXPECT_EQ(waitForPicture(x, program, screens[0], "held-help"), 0);
-  x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+  program.requestClose();
   EXPECT_TRUE(waitUntil([&] { return program.title() == kWindowTitleClosing; })) << program.title();
   EXPECT_EQ(program.exitCode(500), -1) << "ended while help was open";
   EXPECT_EQ(waitForPicture(x, program, screens[0], "held-help-after-close"), 0);
@@ -626,7 +538,7 @@ TEST(WindowE2E, HostChoiceWithoutOptions) {
     Program program(x, KURVANA_BIN, {});
     ASSERT_FALSE(program.window().empty()) << program.output();
     program.keys("space");
-    x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+    program.requestClose();
     EXPECT_EQ(program.exitCode(), 0) << program.output();
   }
   const RunResult r =
@@ -699,9 +611,7 @@ TEST(WindowE2E, DefineGraphPrintAndLeaveWithSave) {
 TEST(WindowE2E, CloseOnTheGraphScreenHeldThenOffersToSave) {
   SKIP_WITHOUT_DISPLAY_TOOLS();
   TempDir headless_dir;
-  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("g") +
-                                               std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("an"),
-                                           MachineConfig{}, headless_dir.path);
+  const HeadlessRun expected = headlessRun(kDefineGraphAndLeaveUnsaved, MachineConfig{}, headless_dir.path);
   // Key waits: 11 menu, 12 the graph screen, 13 menu, 14 the save offer.
   ASSERT_GE(expected.waits.size(), 14u);
 
@@ -709,13 +619,11 @@ TEST(WindowE2E, CloseOnTheGraphScreenHeldThenOffersToSave) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   Program program(x, KURVANA_BIN);
   ASSERT_FALSE(program.window().empty()) << program.output();
-  program.keys("space r Return");
-  program.type("SIN(x)");
-  program.keys("Next");
+  defineSine(program);
   EXPECT_EQ(waitForPicture(x, program, expected.waits[10], "close-menu-defined"), 0);
   program.keys("g");
   EXPECT_EQ(waitForPicture(x, program, expected.waits[11], "close-graph"), 0);
-  x.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + program.window());
+  program.requestClose();
   EXPECT_TRUE(waitUntil([&] { return program.title() == kWindowTitleClosing; })) << program.title();
   EXPECT_EQ(program.exitCode(1500), -1) << "ended on the graph screen";
   EXPECT_EQ(waitForPicture(x, program, expected.waits[11], "close-graph-held"), 0);
@@ -784,18 +692,15 @@ TEST(WindowE2E, EndSignalsSaveUnsavedFunctionsFirst) {
       kDefineSin + textKeys("lSINUS") + std::vector<ScriptKey>{{kReturn}, {charKey('a')}}, "SINUS.FNK");
   ASSERT_EQ(saved.size(), kFunctionFileSize);
   TempDir headless_dir;
-  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("g") +
-                                               std::vector<ScriptKey>{{kEsc, kGraphKeyMs}} + textKeys("an"),
-                                           MachineConfig{}, headless_dir.path);
+  const HeadlessRun expected = headlessRun(kDefineGraphAndLeaveUnsaved, MachineConfig{}, headless_dir.path);
   ASSERT_GE(expected.waits.size(), 12u);
   Xvfb x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   {
     Program program(x, KURVANA_BIN);
     ASSERT_FALSE(program.window().empty()) << program.output();
-    program.keys("space r Return");
-    program.type("SIN(x)");
-    program.keys("Next g");
+    defineSine(program);
+    program.keys("g");
     ASSERT_EQ(waitForPicture(x, program, expected.waits[11], "signal-graph"), 0);
     program.signal(SIGTERM);
     EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
@@ -825,9 +730,7 @@ TEST(WindowE2E, LostDisplaySavesUnsavedFunctionsFirst) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   Program program(x, KURVANA_BIN);
   ASSERT_FALSE(program.window().empty()) << program.output();
-  program.keys("space r Return");
-  program.type("SIN(x)");
-  program.keys("Next");
+  defineSine(program);
   ASSERT_EQ(waitForPicture(x, program, expected.waits[10], "lost-display-menu"), 0);
   x.stop();
   EXPECT_EQ(program.exitCode(), 1);
