@@ -185,39 +185,6 @@ TEST(TextFrame, MonochromeAttributes) {
   }
 }
 
-// The graphics screen fills the terminal at 4:3, two pixels rows per cell; a one-pixel line
-// survives the shrinking, and what lies beside the picture is in the border colour.
-TEST(GraphicsFrame, HalfBlocksFitAndKeepThinLines) {
-  GraphicsScreen g;
-  g.active = true;
-  g.width_px = 64;
-  g.height_px = 48;
-  g.pixels.assign(64 * 48, 0);
-  for (int x = 0; x < 64; ++x) g.pixels[static_cast<std::size_t>(20 * 64 + x)] = 15;  // a line in row 20
-  for (int y = 24; y < 48; ++y) g.pixels[static_cast<std::size_t>(y * 64 + 63)] = 4;  // lower right column
-  g.rgb = pcPalette();
-
-  // 8 x 3 cells: 8 x 6 dots, each 8 x 8 pixels; the line lies in dot row 2 (pixels 16-23).
-  const Frame f = graphicsFrame(g, 0x00AA00, 8, 3);
-  EXPECT_EQ(cellOf(f, 0, 0), (TermCell{U' ', 0x000000, 0x000000, false}));
-  EXPECT_EQ(cellOf(f, 0, 1), (TermCell{U'\u2580', 0xFFFFFF, 0x000000, false}));
-  EXPECT_EQ(cellOf(f, 7, 1), (TermCell{U'\u2580', 0xFFFFFF, 0xAA0000, false}));  // white line above, red below
-  EXPECT_EQ(cellOf(f, 7, 2), (TermCell{U' ', 0xAA0000, 0xAA0000, false}));
-  EXPECT_FALSE(f.cursor_visible);
-
-  // A wide terminal: the picture is 8 columns wide in the middle, border colour either side.
-  const Frame wide = graphicsFrame(g, 0x00AA00, 20, 3);
-  EXPECT_EQ(cellOf(wide, 0, 0), (TermCell{U' ', 0x00AA00, 0x00AA00, false}));
-  EXPECT_EQ(cellOf(wide, 19, 2), (TermCell{U' ', 0x00AA00, 0x00AA00, false}));
-  EXPECT_EQ(cellOf(wide, 6, 1), (TermCell{U'\u2580', 0xFFFFFF, 0x000000, false}));
-  EXPECT_EQ(cellOf(wide, 5, 1), (TermCell{U' ', 0x00AA00, 0x00AA00, false}));
-
-  // A framebuffer whose size disagrees with its pixels shows the border, not garbage.
-  g.pixels.resize(10);
-  const Frame broken = graphicsFrame(g, 0x00AA00, 8, 3);
-  EXPECT_EQ(cellOf(broken, 3, 1), (TermCell{U' ', 0x00AA00, 0x00AA00, false}));
-}
-
 // The text left on the screen at the end: down to the last non-blank row, blanks cut.
 TEST(LeftoverText, KeepsTheMessageRows) {
   TextScreen s = screen(6, 4, 0x0720);

@@ -11,7 +11,6 @@ namespace {
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kMonoNormal = 0xAAAAAA;
 constexpr uint32_t kMonoBright = 0xFFFFFF;
-constexpr char32_t kUpperHalf = U'\u2580';
 
 // A monochrome display: 00h and 08h (with or without blink) show nothing, 70h is reverse video,
 // foreground 1 on background 0 is underlined, bit 3 is intensity; every other attribute is normal
@@ -108,76 +107,6 @@ Frame textFrame(const TextScreen& screen, bool blink_on) {
   f.cursor_column = screen.cursor_column;
   f.cursor_row = screen.cursor_row;
   f.cursor_shape = screen.cursor_shape;
-  return f;
-}
-
-Frame graphicsFrame(const GraphicsScreen& screen, uint32_t border_rgb, int columns, int rows) {
-  Frame f = borderFrame(columns, rows, border_rgb);
-  const int w = screen.width_px;
-  const int h = screen.height_px;
-  if (!pixelsWhole(screen)) return f;
-
-  // Each half-block dot is about square, so the picture is 4 dots wide for every 3 dots high.
-  const int dots_high = f.rows * 2;
-  int pic_w = f.columns;
-  int pic_h = pic_w * 3 / 4;
-  if (pic_h > dots_high) {
-    pic_h = dots_high;
-    pic_w = std::min(f.columns, pic_h * 4 / 3);
-  }
-  pic_w = std::max(pic_w, 1);
-  pic_h = std::max(pic_h, 1);
-  const int left = (f.columns - pic_w) / 2;
-  const int top = (dots_high - pic_h) / 2;
-
-  // The background is the colour most pixels have; a dot that covers any other colour takes the
-  // commonest of those, so that one-pixel lines of a plot survive the shrinking.
-  std::array<std::size_t, 16> total = {};
-  for (const uint8_t p : screen.pixels) ++total[p & 15];
-  const int background = static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
-
-  std::vector<uint32_t> dots(static_cast<std::size_t>(pic_w) * static_cast<std::size_t>(pic_h));
-  for (int dy = 0; dy < pic_h; ++dy) {
-    const int y0 = static_cast<int>(static_cast<long>(dy) * h / pic_h);
-    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long>(dy + 1) * h / pic_h));
-    for (int dx = 0; dx < pic_w; ++dx) {
-      const int x0 = static_cast<int>(static_cast<long>(dx) * w / pic_w);
-      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long>(dx + 1) * w / pic_w));
-      std::array<int, 16> count = {};
-      for (int y = y0; y < y1 && y < h; ++y) {
-        const uint8_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = x0; x < x1 && x < w; ++x) ++count[row[x] & 15];
-      }
-      int pick = background;
-      int best = 0;
-      for (int c = 0; c < 16; ++c) {
-        if (c != background && count[c] > best) {
-          best = count[c];
-          pick = c;
-        }
-      }
-      dots[static_cast<std::size_t>(dy) * static_cast<std::size_t>(pic_w) + static_cast<std::size_t>(dx)] =
-          screen.rgb[static_cast<std::size_t>(pick)];
-    }
-  }
-
-  auto dotAt = [&](int column, int dot_row) -> uint32_t {
-    const int px = column - left;
-    const int py = dot_row - top;
-    if (px < 0 || px >= pic_w || py < 0 || py >= pic_h) return border_rgb;
-    return dots[static_cast<std::size_t>(py) * static_cast<std::size_t>(pic_w) + static_cast<std::size_t>(px)];
-  };
-  for (int row = 0; row < f.rows; ++row) {
-    for (int column = 0; column < f.columns; ++column) {
-      const uint32_t upper = dotAt(column, row * 2);
-      const uint32_t lower = dotAt(column, row * 2 + 1);
-      TermCell& cell = f.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(f.columns) +
-                               static_cast<std::size_t>(column)];
-      cell.fg_rgb = upper;
-      cell.bg_rgb = lower;
-      cell.glyph = upper == lower ? U' ' : kUpperHalf;
-    }
-  }
   return f;
 }
 

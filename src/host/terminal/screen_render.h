@@ -1,6 +1,6 @@
-// From the virtual PC's screen to terminal cells: the text page with its attributes (colour or
-// monochrome, blink phase, the hardware cursor) and the graphics screen as half-block cells. The
-// capture reads the machine; everything after it is pure and tested on small screens.
+// From the virtual PC's text screen to terminal cells: the text page with its attributes (colour
+// or monochrome, blink phase, the hardware cursor). The capture reads the machine; everything
+// after it is pure and tested on small screens.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +39,6 @@ CursorShape cursorShapeOf(uint16_t shape, bool monochrome);
 
 // The text screen as terminal cells; `blink_on` is the phase in which blinking text is visible.
 Frame textFrame(const TextScreen& screen, bool blink_on);
-
-// The graphics screen fitted into a terminal of `columns` x `rows` cells at the 4:3 shape of a PC
-// monitor, each cell two stacked pixels (the upper-half block); the rest in `border_rgb`.
-Frame graphicsFrame(const GraphicsScreen& screen, uint32_t border_rgb, int columns, int rows);
 
 // The notice shown instead of the PC screen while the terminal is smaller than `need_columns` x
 // `need_rows`: the bytes that clear the terminal, hide the cursor and write the text broken at
