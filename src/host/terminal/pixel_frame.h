@@ -14,6 +14,7 @@ struct CellArea {
   int row = 0;
   int columns = 80;
   int rows = 25;
+  bool operator==(const CellArea&) const = default;
 };
 
 // A rectangle [x, x + width) x [y, y + height).
@@ -31,6 +32,7 @@ struct PixelLayout {
   int cell_width_px = 0;
   int cell_height_px = 0;
   PixelRect image;           // the picture, in pixels from the area's top-left corner
+  bool operator==(const PixelLayout&) const = default;
 };
 
 // The picture at the 4:3 shape of a PC monitor, as large as the area's pixels and the terminal's

@@ -16,12 +16,6 @@ constexpr char kSixelCursorBelow[] = "\x1b[?8452l";
 constexpr std::size_t kMaxRegions = 12;
 constexpr int kFullShareDivisor = 4;
 
-bool sameLayout(const PixelLayout& a, const PixelLayout& b) {
-  return a.area.column == b.area.column && a.area.row == b.area.row && a.area.columns == b.area.columns &&
-         a.area.rows == b.area.rows && a.cell_width_px == b.cell_width_px && a.cell_height_px == b.cell_height_px &&
-         a.image == b.image;
-}
-
 std::vector<uint8_t> cut(const std::vector<uint8_t>& pixels, int width, const PixelRect& r) {
   std::vector<uint8_t> out;
   out.reserve(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
@@ -71,7 +65,7 @@ std::string PixelView::update(const GraphicsScreen& screen, uint32_t border_rgb,
   if (!pixelsWhole(screen)) return {};
   const std::vector<uint32_t> palette = renderPalette(screen, border_rgb);
   if (!valid_ || palette != palette_ || screen.width_px != width_px_ || screen.height_px != height_px_ ||
-      !sameLayout(layout, layout_)) {
+      layout != layout_) {
     palette_ = palette;
     return full(screen, layout);
   }
