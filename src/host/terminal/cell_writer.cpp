@@ -1,6 +1,7 @@
 // The cell writer: frame differences to escape sequences, and colours to SGR parameters.
 #include "host/terminal/cell_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,11 +1,10 @@
 // The terminal host's graphics screen: cells with the text as characters, or a kitty or sixel
 // picture over the cells of the 80x25 text screen.
-#include <cstdlib>
+#include <algorithm>
 
+#include "host/terminal/cell_writer.h"
 #include "host/terminal/graph_cells.h"
 #include "host/terminal/terminal_host.h"
-
-#include <algorithm>
 #include "platform/graphics/text_runs.h"
 
 namespace {
@@ -32,14 +31,7 @@ constexpr int kGuessCellHeight_px = 16;
 Frame TerminalHost::graphicsCellsNow(const GraphicsScreen& graphics, uint32_t border_rgb) const {
   if (!pixelGraphics()) return graphicsCells(graphics, intactTextRuns(), border_rgb, term_columns_, term_rows_);
   // Under a picture: blank cells in the border colour.
-  Frame f;
-  f.columns = term_columns_;
-  f.rows = term_rows_;
-  TermCell cell;
-  cell.fg_rgb = border_rgb;
-  cell.bg_rgb = border_rgb;
-  f.cells.assign(static_cast<std::size_t>(f.columns) * static_cast<std::size_t>(f.rows), cell);
-  return f;
+  return borderFrame(term_columns_, term_rows_, border_rgb);
 }
 
 std::string TerminalHost::pixelGraphicsUpdate(const GraphicsScreen& graphics, uint32_t border_rgb, bool cells_written) {
