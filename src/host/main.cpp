@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr const char* kVersion = "kurvana 2.11";
+// KURVANA_VERSION comes from the project line of the top CMakeLists.txt.
+constexpr const char* kVersion = "kurvana " KURVANA_VERSION;
 
 constexpr const char* kUsage =
     "Usage: kurvana [--adapter NAME] [--text-mode MODE] [--printer TARGET]\n"
