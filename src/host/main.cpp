@@ -177,11 +177,15 @@ bool adapterHasMode(const AdapterProfile& profile, Adapter adapter, int mode) {
   return mode >= 0 && mode <= 3;
 }
 
-// The adapter option: names as the adapter table spells them, in any letter case.
+// Option values that name something are taken in any letter case.
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The adapter option: names as the adapter table spells them.
 bool applyAdapter(const std::string& value, MachineConfig* config, std::string* error) {
-  std::string name = value;
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (adapterFromName(name.c_str(), &config->adapter)) return true;
+  if (adapterFromName(lowerCase(value).c_str(), &config->adapter)) return true;
   *error = "unknown adapter '" + value + "' (vga, ega, ega64, egamono, mcga, cga, herc, 8514, att, pc3270, none)";
   return false;
 }
@@ -221,11 +225,9 @@ bool applyPrinter(const std::string& value, std::string* printer, std::string* e
   return true;
 }
 
-// The graphics option, in any letter case as the adapter names.
+// The graphics option.
 bool applyGraphics(const std::string& value, GraphicsMode* graphics, std::string* error) {
-  std::string name = value;
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::optional<GraphicsMode> mode = graphicsModeFromName(name);
+  const std::optional<GraphicsMode> mode = graphicsModeFromName(lowerCase(value));
   if (!mode) {
     *error = "unknown graphics '" + value + "' (auto, kitty, sixel, cells)";
     return false;
