@@ -1,4 +1,4 @@
-// Dialog windows, the letter prompt and the safe main-function index.
+// Dialog windows and the letter prompt.
 #include "dialogs/dialog_window.h"
 
 #include "dialogs/screen_colours.h"
@@ -13,11 +13,6 @@ bool openDialogWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, 
                     static_cast<uint8_t>(screenColours.dialogFrame), title, kFrameDouble) != 0;
 }
 
-int shownMainFunction() {
-  const int index = standardSetup.mainFunction;
-  return index >= 0 && index < kFunctionCount ? index : 0;
-}
-
 int askFunctionLetter(const char* prompt) {
   conGoto(1, 1);
   conPutString(prompt);
@@ -26,14 +21,14 @@ int askFunctionLetter(const char* prompt) {
   const int16_t y = conWhereY();
   conGoto(x, y);
   conSetAttr(inputFieldAttr());
-  conPutChar(static_cast<uint8_t>('a' + shownMainFunction()));
+  conPutChar(static_cast<uint8_t>('a' + mainFunctionIndex()));
   conGoto(x, y);
   for (;;) {
     cursorShow();
     KeyCode key = readKey();
     if (key == kKeyEsc) return -1;
     // The main function at the moment of the key: a hot key inside this wait may have changed it.
-    if (key == kKeyReturn) return shownMainFunction();
+    if (key == kKeyReturn) return mainFunctionIndex();
     if (key >= 'A' && key <= 'Z') key = static_cast<KeyCode>(key - 'A' + 'a');
     if (key >= 'a' && key <= 'z') return key - 'a';
   }

@@ -63,7 +63,7 @@ KeyCode editFunction(int index) {
     }
     stored = work;
     functionTable.modified = 1;
-    if (index == shownMainFunction()) drawStatusLine();
+    if (index == mainFunctionIndex()) drawStatusLine();
     functionTable.shown[index] = 1;
     closeWindow();
     return key;

@@ -2,7 +2,6 @@
 // status line goes through the console so that it takes the console's attribute and cursor.
 #include "dialogs/screen_colours.h"
 
-#include "dialogs/dialog_window.h"
 
 #include "functions/function_table.h"
 #include "platform/machine.h"
@@ -21,7 +20,7 @@ constexpr ScreenColours kOtherModes = {0x07, 0x0F, 0x70, 0x70, 0x07, 0x0F, 0x70,
 constexpr uint8_t kShadeCharacter = 176;  // light shade block
 
 void printStatusText() {
-  const int main_function = shownMainFunction();
+  const int main_function = mainFunctionIndex();
   conPrintf(" %c(x) = %s", static_cast<char>('a' + main_function), functionTable.functions[main_function].text);
 }
 

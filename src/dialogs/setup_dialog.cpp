@@ -65,7 +65,7 @@ int letterIndex(char letter) {
 
 void editSetupDialog() {
   StandardSetup work = standardSetup;
-  char letter[2] = {static_cast<char>('a' + shownMainFunction()), '\0'};
+  char letter[2] = {static_cast<char>('a' + mainFunctionIndex()), '\0'};
   if (!openDialogWindow(30, 2, 67, 23, " REDIGERE STANDARDOPPSETT ")) return;
   writeLabels();
   defineForm(work, letter);

@@ -29,6 +29,11 @@ void resetFunction(int index) {
   functionTable.shown[index] = 0;
 }
 
+int mainFunctionIndex() {
+  const int m = standardSetup.mainFunction;
+  return m >= 0 && m < kFunctionCount ? m : 0;
+}
+
 void resetAllFunctions() {
   for (int i = 0; i < kFunctionCount; ++i) resetFunction(i);
 }

@@ -72,6 +72,11 @@ struct FunctionTable {
 extern FunctionTable functionTable;
 extern StandardSetup standardSetup;
 
+// The main function's index for indexing the table: standardSetup.mainFunction when it lies in 0
+// to 25, otherwise 0 (the letter a). The file readers never let another value in; this only keeps
+// a stray one from reading past the table.
+int mainFunctionIndex();
+
 // Makes one function undefined (first text byte 0, the rest of the text untouched), gives it the
 // standard set-up's settings and clears its shown flag; reserved bytes, mainFunction and modified
 // are not touched. An index outside 0 to 25 is ignored.

@@ -12,11 +12,6 @@ GraphState graphState;
 
 void resetGraphState() { graphState = GraphState{}; }
 
-int mainFunctionIndex() {
-  const int m = standardSetup.mainFunction;
-  return m >= 0 && m < kFunctionCount ? m : 0;
-}
-
 namespace {
 
 constexpr int kGraphTextMax = 81;  // graphPrintf's longest text

@@ -37,9 +37,6 @@ extern GraphState graphState;
 // Back to the record's defaults. For tests.
 void resetGraphState();
 
-// The main function's index; a stored index outside 0 to 25 counts as a.
-int mainFunctionIndex();
-
 // Window from the main function, layout from the current mode (font 0 at size 1 must be set),
 // scales, origins and sampling steps, and whether the window can be plotted at all.
 void computeGraphLayout();
