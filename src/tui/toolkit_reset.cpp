@@ -6,6 +6,7 @@
 #include "tui/keyboard.h"
 #include "tui/line_editor.h"
 #include "tui/screen.h"
+#include "tui/text_mode.h"
 #include "tui/window.h"
 
 void resetToolkit() {
@@ -14,5 +15,6 @@ void resetToolkit() {
   resetScreenServices();
   resetLineEditor();
   resetForms();
+  resetTextModeState();
   conInitialise();
 }

@@ -4,5 +4,6 @@
 
 // Forgets open windows (freeing their saved cells), unbinds hot keys and the idle hook, resets the
 // cursor, reverse and direct-video flags, the line editor's mode and status settings and the form
-// table, switches and callbacks, and initialises the console from the machine as it is now.
+// table, switches and callbacks, the working text mode and its hot-key binder, and initialises
+// the console from the machine as it is now.
 void resetToolkit();
