@@ -1,7 +1,10 @@
 // The batch tools' shared command-line pieces.
 #include "tools/tool_support.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 int runTool(ToolMain tool, int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -39,6 +42,35 @@ bool wholeNumber(const std::string& text, long low, long high, int* value) {
   if (text.empty() || *end != '\0' || n < low || n > high) return false;
   *value = static_cast<int>(n);
   return true;
+}
+
+bool readUpTo(std::FILE* file, std::size_t limit, std::vector<uint8_t>* bytes, std::string* why) {
+  bytes->clear();
+  uint8_t block[65536];
+  while (bytes->size() < limit) {
+    const std::size_t want = std::min(sizeof block, limit - bytes->size());
+    const std::size_t got = std::fread(block, 1, want, file);
+    bytes->insert(bytes->end(), block, block + got);
+    if (got < want) break;
+  }
+  if (bytes->size() < limit && std::ferror(file)) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool readFileUpTo(const std::string& path, std::size_t limit, std::vector<uint8_t>* bytes, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *error = path + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  std::string why;
+  const bool ok = readUpTo(file, limit, bytes, &why);
+  std::fclose(file);
+  if (!ok) *error = path + ": cannot read: " + why;
+  return ok;
 }
 
 std::string fileStem(const std::string& path) {

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -69,31 +68,6 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 done, 1 a file that cannot be read or is refused, or a PNG that cannot be\n"
     "written, 2 a bad option.\n";
-
-// Up to `limit` bytes of a stream; false with the reason when it cannot be read.
-bool readStream(std::FILE* file, size_t limit, Bytes* bytes, std::string* why) {
-  bytes->assign(limit, 0);
-  const size_t got = std::fread(bytes->data(), 1, limit, file);
-  bytes->resize(got);
-  if (got < limit && std::ferror(file)) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-bool readFile(const std::string& path, size_t limit, Bytes* bytes, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    *error = path + ": cannot open: " + std::strerror(errno);
-    return false;
-  }
-  std::string why;
-  const bool ok = readStream(file, limit, bytes, &why);
-  std::fclose(file);
-  if (!ok) *error = path + ": cannot read: " + why;
-  return ok;
-}
 
 char letterOf(int function) { return static_cast<char>('a' + function); }
 
@@ -348,13 +322,13 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
       return 2;
     }
     std::string why;
-    if (!readStream(in, kFunctionFileSize, &input.functions, &why)) {
+    if (!readUpTo(in, kFunctionFileSize, &input.functions, &why)) {
       *err += "kurvana-plot: standard input: cannot read: " + why + "\n";
       return 1;
     }
   } else {
     input.functions_name = set_path;
-    if (!readFile(set_path, kFunctionFileSize, &input.functions, &error)) {
+    if (!readFileUpTo(set_path, kFunctionFileSize, &input.functions, &error)) {
       *err += "kurvana-plot: " + error + "\n";
       return 1;
     }
@@ -362,7 +336,7 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
   if (!setup_path.empty()) {
     input.setup_name = setup_path;
     input.setup.emplace();
-    if (!readFile(setup_path, kOptionFileSize, &*input.setup, &error)) {
+    if (!readFileUpTo(setup_path, kOptionFileSize, &*input.setup, &error)) {
       *err += "kurvana-plot: " + error + "\n";
       return 1;
     }

@@ -3,8 +3,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 
 #include "platform/graphics/png_io.h"
 #include "tools/tool_support.h"
@@ -37,25 +35,6 @@ const char* const kUsage =
     "Exit status: 0 done; 1 a stream that cannot be read, that ends inside a command or holds\n"
     "fewer bytes than a bit image announces (the pages printed before are still written), that\n"
     "has no bit image at all, or a PNG that cannot be written; 2 a bad option.\n";
-
-bool readAll(std::FILE* file, std::vector<uint8_t>* bytes, std::string* why) {
-  bytes->clear();
-  uint8_t block[65536];
-  for (;;) {
-    const size_t got = std::fread(block, 1, sizeof block, file);
-    bytes->insert(bytes->end(), block, block + got);
-    if (bytes->size() > kMaxStreamBytes) {
-      *why = "longer than " + std::to_string(kMaxStreamBytes >> 20) + " MiB";
-      return false;
-    }
-    if (got < sizeof block) break;
-  }
-  if (std::ferror(file)) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
 
 // OUT.png as OUT-<n>.png.
 std::string numbered(const std::string& png, int n) {
@@ -112,28 +91,23 @@ int prnToolMain(const std::vector<std::string>& args, std::FILE* in, std::string
   const std::string name = from_stdin ? "standard input" : path;
 
   std::vector<uint8_t> stream;
-  std::string why;
+  std::string error;
   if (from_stdin) {
     if (in == nullptr || ::isatty(::fileno(in))) {
       *err += "kurvana-prn: no stream named and standard input is a terminal (see --help)\n";
       return 2;
     }
-    if (!readAll(in, &stream, &why)) {
-      *err += "kurvana-prn: standard input: cannot read: " + why + "\n";
+    if (!readUpTo(in, kMaxStreamBytes + 1, &stream, &error)) {
+      *err += "kurvana-prn: standard input: cannot read: " + error + "\n";
       return 1;
     }
-  } else {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-      *err += "kurvana-prn: " + path + ": cannot open: " + std::strerror(errno) + "\n";
-      return 1;
-    }
-    const bool ok = readAll(file, &stream, &why);
-    std::fclose(file);
-    if (!ok) {
-      *err += "kurvana-prn: " + path + ": cannot read: " + why + "\n";
-      return 1;
-    }
+  } else if (!readFileUpTo(path, kMaxStreamBytes + 1, &stream, &error)) {
+    *err += "kurvana-prn: " + error + "\n";
+    return 1;
+  }
+  if (stream.size() > kMaxStreamBytes) {
+    *err += "kurvana-prn: " + name + ": cannot read: longer than " + std::to_string(kMaxStreamBytes >> 20) + " MiB\n";
+    return 1;
   }
 
   const PrinterPaper paper = readPrinterStream(stream);
