@@ -1,39 +1,10 @@
-// Text attributes and graphics pixels to terminal cells.
+// Text attributes to terminal cells.
 #include "host/terminal/screen_render.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/cp865.h"
-
-namespace {
-
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kMonoNormal = 0xAAAAAA;
-constexpr uint32_t kMonoBright = 0xFFFFFF;
-
-// A monochrome display: 00h and 08h (with or without blink) show nothing, 70h is reverse video,
-// foreground 1 on background 0 is underlined, bit 3 is intensity; every other attribute is normal
-// text on black, as the display ignores the colour bits.
-TermCell monoCell(uint8_t ch, uint8_t attr) {
-  TermCell cell;
-  cell.glyph = cp865::kGlyphs[ch];
-  const uint8_t colours = attr & 0x77;
-  if (colours == 0x00) {
-    cell.fg_rgb = kBlack;
-    cell.bg_rgb = kBlack;
-  } else if (colours == 0x70) {
-    cell.fg_rgb = kBlack;
-    cell.bg_rgb = kMonoNormal;
-  } else {
-    cell.fg_rgb = (attr & 0x08) != 0 ? kMonoBright : kMonoNormal;
-    cell.bg_rgb = kBlack;
-    cell.underline = (attr & 0x77) == 0x01;
-  }
-  return cell;
-}
-
-}  // namespace
+#include "platform/text_display.h"
 
 TextScreen captureTextScreen() {
   TextScreen s;
@@ -81,18 +52,15 @@ Frame textFrame(const TextScreen& screen, bool blink_on) {
   f.rows = screen.rows;
   const std::size_t count = static_cast<std::size_t>(screen.columns) * static_cast<std::size_t>(screen.rows);
   f.cells.resize(count);
-  const std::array<uint32_t, 16>& palette = pcPalette();
   for (std::size_t i = 0; i < count && i < screen.cells.size(); ++i) {
     const auto ch = static_cast<uint8_t>(screen.cells[i] & 0xFF);
     const auto attr = static_cast<uint8_t>(screen.cells[i] >> 8);
+    const AttributeColours colours = attributeColours(attr, screen.monochrome);
     TermCell cell;
-    if (screen.monochrome) {
-      cell = monoCell(ch, attr);
-    } else {
-      cell.glyph = cp865::kGlyphs[ch];
-      cell.fg_rgb = palette[attr & 0x0F];
-      cell.bg_rgb = palette[(attr >> 4) & 0x07];  // bit 7 blinks; it is not a bright background
-    }
+    cell.glyph = cp865::kGlyphs[ch];
+    cell.fg_rgb = colours.fg_rgb;
+    cell.bg_rgb = colours.bg_rgb;
+    cell.underline = colours.underline;
     if ((attr & 0x80) != 0) {
       f.has_blink = true;
       if (!blink_on) {

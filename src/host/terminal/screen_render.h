@@ -10,9 +10,6 @@
 #include "host/terminal/cell_writer.h"
 #include "platform/machine.h"
 
-// Half a blink period: the PC's blink runs at about 1.9 Hz.
-inline constexpr uint64_t kBlinkHalfPeriodMs = 267;
-
 struct TextScreen {
   int columns = 80;
   int rows = 25;

@@ -18,10 +18,11 @@
 #include <string>
 
 #include "host/terminal/screen_render.h"
-#include "platform/end_request.h"
 #include "host/terminal/screen_view.h"
+#include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
+#include "platform/text_display.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ bool cursorShapesFromEnvironment() {
   return term == nullptr || std::strncmp(term, "linux", 5) != 0;
 }
 
-bool blinkOn(uint64_t now_ms) { return (now_ms / kBlinkHalfPeriodMs) % 2 == 0; }
+bool blinkOn(uint64_t now_ms) { return (now_ms / kTextBlinkHalfMs) % 2 == 0; }
 
 }  // namespace
 
@@ -336,7 +337,7 @@ int TerminalHost::timeoutMs(uint64_t limit_ms) {
   uint64_t due = limit_ms;
   if (const auto held = decoder_.deadlineMs()) due = std::min(due, *held);
   const uint64_t now = nowMs();
-  if (shown_.has_blink) due = std::min(due, (now / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs);
+  if (shown_.has_blink) due = std::min(due, (now / kTextBlinkHalfMs + 1) * kTextBlinkHalfMs);
   if (due == UINT64_MAX) return -1;
   if (due <= now) return 0;
   return static_cast<int>(std::min<uint64_t>(due - now, 60'000));

@@ -2,29 +2,10 @@
 #include "host/window/frame_compose.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
 constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kMonoNormal = 0xAAAAAA;
-constexpr uint32_t kMonoBright = 0xFFFFFF;
-
-struct CellColours {
-  uint32_t fg = 0;
-  uint32_t bg = 0;
-  bool underline = false;
-};
-
-// A monochrome display: 00h and 08h (with or without blink) show nothing, 70h is reverse video,
-// foreground 1 on background 0 is underlined, bit 3 is intensity; every other attribute is normal
-// text on black, as the display ignores the colour bits.
-CellColours monoColours(uint8_t attr) {
-  const uint8_t colours = attr & 0x77;
-  if (colours == 0x00) return {kBlack, kBlack, false};
-  if (colours == 0x70) return {kBlack, kMonoNormal, false};
-  return {(attr & 0x08) != 0 ? kMonoBright : kMonoNormal, kBlack, colours == 0x01};
-}
 
 int textRows() {
   const int columns = std::clamp<int>(biosWord(kBiosColumns), 1, 255);
@@ -106,7 +87,6 @@ bool composeText(const TextView& view, const ConsoleFont& font, bool text_visibl
   out->width_px = view.columns * cw;
   out->height_px = std::max(view.screen_lines, view.rows * ch_h);
   out->pixels.assign(static_cast<std::size_t>(out->width_px) * static_cast<std::size_t>(out->height_px), kBlack);
-  const std::array<uint32_t, 16>& palette = pcPalette();
   const int font_lines = std::min(font.height, ch_h);
   bool any_blink = false;
   static const uint8_t kBlankGlyph[kMaxGlyphHeight] = {};
@@ -118,14 +98,12 @@ bool composeText(const TextView& view, const ConsoleFont& font, bool text_visibl
       const uint16_t cell = index < view.cells.size() ? view.cells[index] : 0x0720;
       const auto chr = static_cast<uint8_t>(cell & 0xFF);
       const auto attr = static_cast<uint8_t>(cell >> 8);
-      CellColours colours = view.monochrome
-                                ? monoColours(attr)
-                                : CellColours{palette[attr & 0x0F], palette[(attr >> 4) & 0x07], false};
-      const uint32_t cursor_rgb = colours.fg;
+      AttributeColours colours = attributeColours(attr, view.monochrome);
+      const uint32_t cursor_rgb = colours.fg_rgb;
       if ((attr & 0x80) != 0) {
         any_blink = true;
         if (!text_visible) {
-          colours.fg = colours.bg;
+          colours.fg_rgb = colours.bg_rgb;
           colours.underline = false;
         }
       }
@@ -148,8 +126,8 @@ bool composeText(const TextView& view, const ConsoleFont& font, bool text_visibl
         }
         uint8_t bits = line < font_lines ? glyph[line] : 0;
         if (colours.underline && line == ch_h - 1) bits = 0xFF;
-        for (int dot = 0; dot < 8; ++dot) px[dot] = (bits & (0x80 >> dot)) != 0 ? colours.fg : colours.bg;
-        if (cw == 9) px[8] = line_char ? px[7] : (colours.underline && line == ch_h - 1 ? colours.fg : colours.bg);
+        for (int dot = 0; dot < 8; ++dot) px[dot] = (bits & (0x80 >> dot)) != 0 ? colours.fg_rgb : colours.bg_rgb;
+        if (cw == 9) px[8] = line_char ? px[7] : (colours.underline && line == ch_h - 1 ? colours.fg_rgb : colours.bg_rgb);
       }
     }
   }

@@ -9,11 +9,7 @@
 
 #include "host/window/console_font.h"
 #include "platform/machine.h"
-
-// Half periods of the two blinks, as the CRT controller runs them at about 60 frames a second:
-// the cursor every 8 frames, blinking text every 16 (the PC's 1.9 Hz).
-inline constexpr uint64_t kCursorBlinkHalfMs = 133;
-inline constexpr uint64_t kTextBlinkHalfMs = 267;
+#include "platform/text_display.h"
 
 // How an adapter draws a text mode: cell width in dots and the scan lines of the whole screen.
 struct TextGeometry {
