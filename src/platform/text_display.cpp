@@ -1,5 +1,7 @@
-// Attribute bytes to display colours.
+// The active text page read from the machine, and attribute bytes to display colours.
 #include "platform/text_display.h"
+
+#include <algorithm>
 
 #include "platform/machine.h"
 
@@ -10,6 +12,32 @@ constexpr uint32_t kMonoNormal = 0xAAAAAA;
 constexpr uint32_t kMonoBright = 0xFFFFFF;
 
 }  // namespace
+
+int textPageColumns() {
+  const int columns = biosWord(kBiosColumns);
+  return columns <= 0 || columns > 255 ? 80 : columns;
+}
+
+int textPageRows() {
+  const int columns = textPageColumns();
+  if (biosWord(kBiosPageSize) / (columns * 2) == 25) return 25;
+  return std::clamp(biosByte(kBiosRows) + 1, 1, 255);
+}
+
+TextPage captureTextPage() {
+  TextPage p;
+  p.monochrome = biosByte(kBiosVideoMode) == 7;
+  p.columns = textPageColumns();
+  p.rows = textPageRows();
+  p.cells.resize(static_cast<std::size_t>(p.columns * p.rows));
+  const uint32_t base = activePageLinear();
+  for (std::size_t i = 0; i < p.cells.size(); ++i) p.cells[i] = peekTextWord(base + static_cast<uint32_t>(i * 2));
+  const uint8_t page = biosByte(kBiosActivePage) & 7;
+  const uint16_t pos = biosWord(static_cast<uint16_t>(kBiosCursorPos + 2 * page));
+  p.cursor_row = pos >> 8;
+  p.cursor_column = pos & 0xFF;
+  return p;
+}
 
 AttributeColours attributeColours(uint8_t attr, bool monochrome) {
   if (!monochrome) {

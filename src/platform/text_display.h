@@ -1,9 +1,27 @@
-// How a PC display shows text: the colours of a cell's attribute byte on a colour or a monochrome
-// display, and the blink rates of the CRT controller. Shared by every host that draws text memory;
-// what a cell's glyph looks like and where it goes is each host's own business.
+// How a PC display shows text: the active text page as the BIOS data area describes it, the
+// colours of a cell's attribute byte on a colour or a monochrome display, and the blink rates of
+// the CRT controller. Shared by every host that draws text memory; what a cell's glyph looks like
+// and where it goes is each host's own business.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+// The text page's size: the BIOS column count (80 when the word is no usable count), and 25 rows
+// unless the page size says otherwise, when the BIOS row byte counts (1 to 255).
+int textPageColumns();
+int textPageRows();
+
+// The active text page and the BIOS cursor position on it.
+struct TextPage {
+  int columns = 80;
+  int rows = 25;
+  std::vector<uint16_t> cells;  // rows * columns, character low byte, attribute high byte
+  bool monochrome = false;      // BIOS mode 7: attributes as a monochrome display shows them
+  int cursor_column = 0;        // 0-based; may lie off the page
+  int cursor_row = 0;
+};
+TextPage captureTextPage();
 
 // Half periods of the two blinks, as the CRT controller runs them at about 60 frames a second:
 // the cursor every 8 frames, blinking text every 16 (the PC's 1.9 Hz).

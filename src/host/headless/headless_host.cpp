@@ -8,6 +8,7 @@
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
+#include "platform/text_display.h"
 
 HeadlessHost::HeadlessHost() { setHost(this); }
 HeadlessHost::~HeadlessHost() { setHost(nullptr); }
@@ -85,13 +86,6 @@ uint32_t cellAddress(int column, int row) {
   return activePageLinear() + static_cast<uint32_t>(((row - 1) * columns + (column - 1)) * 2);
 }
 
-int textRows() {
-  const int columns = biosWord(kBiosColumns);
-  const int page_size = biosWord(kBiosPageSize);
-  if (columns == 0 || page_size / (columns * 2) == 25) return 25;
-  return biosByte(kBiosRows) + 1;
-}
-
 }  // namespace
 
 uint8_t screenChar(int column, int row) { return peekText(cellAddress(column, row)); }
@@ -106,7 +100,7 @@ std::string screenRow(int row) {
 
 std::string screenDump() {
   std::string out;
-  for (int r = 1; r <= textRows(); ++r) {
+  for (int r = 1; r <= textPageRows(); ++r) {
     out += cp865::toUtf8(screenRow(r), true);
     out += '\n';
   }

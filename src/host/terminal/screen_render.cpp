@@ -2,30 +2,23 @@
 #include "host/terminal/screen_render.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cp865.h"
 #include "platform/text_display.h"
 
 TextScreen captureTextScreen() {
+  TextPage page = captureTextPage();
   TextScreen s;
-  s.monochrome = biosByte(kBiosVideoMode) == 7;
-  int columns = biosWord(kBiosColumns);
-  if (columns <= 0 || columns > 255) columns = 80;
-  const int page_size = biosWord(kBiosPageSize);
-  int rows = page_size / (columns * 2) == 25 ? 25 : biosByte(kBiosRows) + 1;
-  rows = std::clamp(rows, 1, 255);
-  s.columns = columns;
-  s.rows = rows;
-  s.cells.resize(static_cast<std::size_t>(columns * rows));
-  const uint32_t base = activePageLinear();
-  for (std::size_t i = 0; i < s.cells.size(); ++i) s.cells[i] = peekTextWord(base + static_cast<uint32_t>(i * 2));
-  const uint8_t page = biosByte(kBiosActivePage) & 7;
-  const uint16_t pos = biosWord(static_cast<uint16_t>(kBiosCursorPos + 2 * page));
-  s.cursor_row = pos >> 8;
-  s.cursor_column = pos & 0xFF;
+  s.monochrome = page.monochrome;
+  s.columns = page.columns;
+  s.rows = page.rows;
+  s.cells = std::move(page.cells);
+  s.cursor_row = page.cursor_row;
+  s.cursor_column = page.cursor_column;
   const bool vga_class = adapterProfile(machineAdapter()).vga_combination;
-  s.cursor_on = biosCursorShown(biosWord(kBiosCursorShape), vga_class) && s.cursor_row < rows &&
-                s.cursor_column < columns;
+  s.cursor_on = biosCursorShown(biosWord(kBiosCursorShape), vga_class) && s.cursor_row < s.rows &&
+                s.cursor_column < s.columns;
   s.cursor_shape = cursorShapeOf(biosWord(kBiosCursorShape), s.monochrome);
   return s;
 }

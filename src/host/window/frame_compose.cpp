@@ -2,15 +2,11 @@
 #include "host/window/frame_compose.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr uint32_t kBlack = 0x000000;
-
-int textRows() {
-  const int columns = std::clamp<int>(biosWord(kBiosColumns), 1, 255);
-  return biosWord(kBiosPageSize) / (columns * 2) == 25 ? 25 : std::clamp(biosByte(kBiosRows) + 1, 1, 255);
-}
 
 }  // namespace
 
@@ -52,13 +48,12 @@ CursorLines cursorLines(uint16_t shape, int char_height, bool emulate, bool vga_
 }
 
 TextView captureTextView() {
+  TextPage page = captureTextPage();
   TextView v;
-  v.monochrome = biosByte(kBiosVideoMode) == 7;
-  v.columns = std::clamp<int>(biosWord(kBiosColumns), 1, 255);
-  v.rows = textRows();
-  v.cells.resize(static_cast<std::size_t>(v.columns * v.rows));
-  const uint32_t base = activePageLinear();
-  for (std::size_t i = 0; i < v.cells.size(); ++i) v.cells[i] = peekTextWord(base + static_cast<uint32_t>(i * 2));
+  v.monochrome = page.monochrome;
+  v.columns = page.columns;
+  v.rows = page.rows;
+  v.cells = std::move(page.cells);
 
   const Adapter adapter = machineAdapter();
   const AdapterProfile& profile = adapterProfile(adapter);
@@ -68,10 +63,8 @@ TextView captureTextView() {
   v.cell_width = g.cell_width;
   v.screen_lines = std::max(g.screen_lines, v.rows * v.char_height);
 
-  const uint8_t page = biosByte(kBiosActivePage) & 7;
-  const uint16_t pos = biosWord(static_cast<uint16_t>(kBiosCursorPos + 2 * page));
-  v.cursor_row = pos >> 8;
-  v.cursor_column = pos & 0xFF;
+  v.cursor_row = page.cursor_row;
+  v.cursor_column = page.cursor_column;
   v.cursor_on_screen = v.cursor_row < v.rows && v.cursor_column < v.columns;
   // Emulation is on unless bit 0 of the EGA information byte says otherwise; adapters without an
   // EGA BIOS have 8-line colour cells (CGA) or take the CGA scale the same way (MCGA).
