@@ -39,6 +39,14 @@ TextPage captureTextPage() {
   return p;
 }
 
+bool biosCursorShown(uint16_t shape, bool vga_class) {
+  const int start = shape >> 8;
+  const int end = shape & 0xFF;
+  if ((start & 0x20) != 0) return false;
+  if (vga_class && (start & 0x1F) > (end & 0x1F)) return false;
+  return true;
+}
+
 AttributeColours attributeColours(uint8_t attr, bool monochrome) {
   if (!monochrome) {
     const auto& palette = pcPalette();

@@ -1,7 +1,7 @@
-// How a PC display shows text: the active text page as the BIOS data area describes it, the
-// colours of a cell's attribute byte on a colour or a monochrome display, and the blink rates of
-// the CRT controller. Shared by every host that draws text memory; what a cell's glyph looks like
-// and where it goes is each host's own business.
+// How a PC display shows text: the active text page as the BIOS data area describes it, whether
+// its cursor shape shows a cursor, the colours of a cell's attribute byte on a colour or a
+// monochrome display, and the blink rates of the CRT controller. Shared by every host that draws
+// text memory; what a cell's glyph looks like and where it goes is each host's own business.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,11 @@ TextPage captureTextPage();
 // the cursor every 8 frames, blinking text every 16 (the PC's 1.9 Hz).
 inline constexpr uint64_t kCursorBlinkHalfMs = 133;
 inline constexpr uint64_t kTextBlinkHalfMs = 267;
+
+// Whether a BIOS cursor shape (start line high byte, end line low byte) shows a cursor: bit 5 of
+// the start line switches it off; a start line below the end line also hides it on VGA-class
+// adapters, while the older ones wrap it round into a visible split cursor.
+bool biosCursorShown(uint16_t shape, bool vga_class);
 
 struct AttributeColours {
   uint32_t fg_rgb = 0;  // 0xRRGGBB

@@ -23,14 +23,6 @@ TextScreen captureTextScreen() {
   return s;
 }
 
-bool biosCursorShown(uint16_t shape, bool vga_class) {
-  const int start = shape >> 8;
-  const int end = shape & 0xFF;
-  if ((start & 0x20) != 0) return false;
-  if (vga_class && (start & 0x1F) > (end & 0x1F)) return false;
-  return true;
-}
-
 CursorShape cursorShapeOf(uint16_t shape, bool monochrome) {
   const int start = (shape >> 8) & 0x1F;
   const int end = shape & 0x1F;

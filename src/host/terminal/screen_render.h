@@ -9,6 +9,7 @@
 
 #include "host/terminal/cell_writer.h"
 #include "platform/machine.h"
+#include "platform/text_display.h"
 
 struct TextScreen {
   int columns = 80;
@@ -23,11 +24,6 @@ struct TextScreen {
 
 // The active text page of the machine as the BIOS data area describes it.
 TextScreen captureTextScreen();
-
-// Whether a BIOS cursor shape (start line high byte, end line low byte) shows a cursor: bit 5 of
-// the start line switches it off; a start line below the end line also hides it on VGA-class
-// adapters, while the older ones wrap it round into a visible split cursor.
-bool biosCursorShown(uint16_t shape, bool vga_class);
 
 // How a shown BIOS cursor shape looks: a block when it covers at least half of the character
 // cell (8 lines in the colour modes' cursor scale, 14 in mode 7) or wraps round into a split

@@ -30,11 +30,9 @@ TextGeometry textGeometry(Adapter adapter, bool monochrome) {
 
 CursorLines cursorLines(uint16_t shape, int char_height, bool emulate, bool vga_class) {
   CursorLines c;
-  int start = (shape >> 8) & 0x3F;
+  if (!biosCursorShown(shape, vga_class)) return c;
+  int start = (shape >> 8) & 0x1F;
   int end = shape & 0x1F;
-  if ((start & 0x20) != 0) return c;
-  start &= 0x1F;
-  if (vga_class && start > end) return c;
   const int h = std::max(char_height, 1);
   if (emulate && h > 8 && start < 8 && end < 8) {
     auto scaled = [h](int line) { return line < 4 ? line : line + h - 9; };
