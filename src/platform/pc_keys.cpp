@@ -19,7 +19,44 @@ constexpr uint8_t kPrintableScan[95] = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
 };
 
+// ORDER NAMED: rows follow the enumerators.
+//                               plain  ctrl  alt
+constexpr uint8_t kNamedScan[][3] = {
+    /* Home  */ {0x47, 0x77, 0x97},
+    /* Up    */ {0x48, 0x8D, 0x98},
+    /* PgUp  */ {0x49, 0x84, 0x99},
+    /* Left  */ {0x4B, 0x73, 0x9B},
+    /* Right */ {0x4D, 0x74, 0x9D},
+    /* End   */ {0x4F, 0x75, 0x9F},
+    /* Down  */ {0x50, 0x91, 0xA0},
+    /* PgDn  */ {0x51, 0x76, 0xA1},
+    /* Ins   */ {0x52, 0x92, 0xA2},
+    /* Del   */ {0x53, 0x93, 0xA3},
+};
+
 }  // namespace
+
+uint16_t namedKeyWord(PcNamedKey key, PcModifiers m) {
+  const uint8_t* row = kNamedScan[static_cast<int>(key)];
+  return scanKey(m.alt ? row[2] : m.ctrl ? row[1] : row[0]);
+}
+
+uint16_t functionKeyWord(int n, PcModifiers m) {
+  if (n >= 11) {
+    const uint8_t scan = m.alt ? 0x8B : m.ctrl ? 0x89 : m.shift ? 0x87 : kScanF11;
+    return scanKey(static_cast<uint8_t>(scan + n - 11));
+  }
+  const uint8_t base = m.alt ? kScanAltF1 : m.ctrl ? kScanCtrlF1 : m.shift ? kScanShiftF1 : kScanF1;
+  return scanKey(static_cast<uint8_t>(base + n - 1));
+}
+
+uint16_t altTopRowKey(char c) {
+  if (c >= '1' && c <= '9') return scanKey(static_cast<uint8_t>(0x78 + (c - '1')));
+  if (c == '0') return scanKey(0x81);
+  if (c == '-') return scanKey(0x82);
+  if (c == '=') return scanKey(0x83);
+  return 0;
+}
 
 uint8_t letterScanCode(char letter) {
   if (letter >= 'a' && letter <= 'z') return kPrintableScan[letter - 0x20];

@@ -34,6 +34,24 @@ constexpr uint16_t scanKey(uint8_t scan) { return static_cast<uint16_t>(scan << 
 // Function key n (1..10), plain.
 constexpr uint16_t functionKey(int n) { return scanKey(static_cast<uint8_t>(kScanF1 + n - 1)); }
 
+// The modifiers held with a key. Where a key has several forms the BIOS gives Alt priority over
+// Ctrl and Ctrl over Shift.
+struct PcModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+// ORDER NAMED: the cursor and editing keys (of the keypad too, with Num Lock off).
+enum class PcNamedKey : uint8_t { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
+// Their key words: plain, Ctrl or Alt; Shift does not change them.
+uint16_t namedKeyWord(PcNamedKey key, PcModifiers mods);
+// Function key n (1..12) with its modifiers.
+uint16_t functionKeyWord(int n, PcModifiers mods);
+// Alt with a key of the top row, '1'..'9', '0', '-' or '=': 78h .. 83h and no character; 0 for
+// any other character.
+uint16_t altTopRowKey(char c);
+
 // The key word a PC keyboard (US layout) gives for a typed character 1..255: its scan code and the
 // character. Control characters are the Ctrl-letter keys (Ctrl-Y = 19h) and Backspace, Tab,
 // Return, Esc; characters without a key of their own (code page 865 letters) get scan code 0, as

@@ -17,11 +17,8 @@ constexpr char kSub = 0x1A;
 // A CSI sequence longer than this is noise; it is dropped so that input cannot stall.
 constexpr std::size_t kMaxSequence = 32;
 
-struct Mods {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
+using Mods = PcModifiers;
+using Named = PcNamedKey;
 
 // The xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta); meta counts as Alt.
 Mods modsFromParam(int param) {
@@ -34,41 +31,12 @@ Mods modsFromParam(int param) {
   return m;
 }
 
-// ORDER NAMED
-enum class Named : uint8_t { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
-
-// ORDER NAMED: rows follow the enumerators. Shift does not change these keys' words.
-//                               plain  ctrl  alt
-constexpr uint8_t kNamedScan[][3] = {
-    /* Home  */ {0x47, 0x77, 0x97},
-    /* Up    */ {0x48, 0x8D, 0x98},
-    /* PgUp  */ {0x49, 0x84, 0x99},
-    /* Left  */ {0x4B, 0x73, 0x9B},
-    /* Right */ {0x4D, 0x74, 0x9D},
-    /* End   */ {0x4F, 0x75, 0x9F},
-    /* Down  */ {0x50, 0x91, 0xA0},
-    /* PgDn  */ {0x51, 0x76, 0xA1},
-    /* Ins   */ {0x52, 0x92, 0xA2},
-    /* Del   */ {0x53, 0x93, 0xA3},
-};
-
 TermKey wordKey(uint16_t word) { return TermKey{word, false}; }
 
-TermKey namedKey(Named key, Mods m) {
-  const uint8_t* row = kNamedScan[static_cast<int>(key)];
-  return wordKey(scanKey(m.alt ? row[2] : m.ctrl ? row[1] : row[0]));
-}
+TermKey namedKey(Named key, Mods m) { return wordKey(namedKeyWord(key, m)); }
 
 // Function key 1..12.
-TermKey fKey(int n, Mods m) {
-  if (n >= 11) {
-    const int i = n - 11;
-    const uint8_t scan = m.alt ? 0x8B : m.ctrl ? 0x89 : m.shift ? 0x87 : kScanF11;
-    return wordKey(scanKey(static_cast<uint8_t>(scan + i)));
-  }
-  const uint8_t base = m.alt ? kScanAltF1 : m.ctrl ? kScanCtrlF1 : m.shift ? kScanShiftF1 : kScanF1;
-  return wordKey(scanKey(static_cast<uint8_t>(base + n - 1)));
-}
+TermKey fKey(int n, Mods m) { return wordKey(functionKeyWord(n, m)); }
 
 // The number keys of "ESC [ n ~" (and rxvt's "n ^", "n $", "n @"). The Linux console and rxvt send
 // Shift-F3..F10 as 25..34; 23 and 24 are F11 and F12 as xterm sends them.
@@ -191,10 +159,7 @@ std::optional<TermKey> csiKey(std::string_view params, char final, bool alt) {
 // Alt with a character key: letters give their scan code, the digit row 78h..83h.
 std::optional<TermKey> altKey(char c) {
   if (letterScanCode(c) != 0) return wordKey(altLetterKey(c));
-  if (c >= '1' && c <= '9') return wordKey(scanKey(static_cast<uint8_t>(0x78 + (c - '1'))));
-  if (c == '0') return wordKey(scanKey(0x81));
-  if (c == '-') return wordKey(scanKey(0x82));
-  if (c == '=') return wordKey(scanKey(0x83));
+  if (const uint16_t word = altTopRowKey(c); word != 0) return wordKey(word);
   return std::nullopt;
 }
 

@@ -7,46 +7,15 @@
 
 namespace {
 
-struct Mods {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;  // the left Alt; the right one is AltGr on the layouts that type æ ø å
-};
-
-// ORDER NAMED
-enum class Named : uint8_t { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
-
-// ORDER NAMED: rows follow the enumerators. Shift does not change these keys' words.
-//                               plain  ctrl  alt
-constexpr uint8_t kNamedScan[][3] = {
-    /* Home  */ {0x47, 0x77, 0x97},
-    /* Up    */ {0x48, 0x8D, 0x98},
-    /* PgUp  */ {0x49, 0x84, 0x99},
-    /* Left  */ {0x4B, 0x73, 0x9B},
-    /* Right */ {0x4D, 0x74, 0x9D},
-    /* End   */ {0x4F, 0x75, 0x9F},
-    /* Down  */ {0x50, 0x91, 0xA0},
-    /* PgDn  */ {0x51, 0x76, 0xA1},
-    /* Ins   */ {0x52, 0x92, 0xA2},
-    /* Del   */ {0x53, 0x93, 0xA3},
-};
+using Mods = PcModifiers;  // Alt: the left Alt; the right one is AltGr on the layouts that type æ ø å
+using Named = PcNamedKey;
 
 WindowKey word(uint16_t w) { return WindowKey{w, false}; }
 
-WindowKey namedKey(Named key, Mods m) {
-  const uint8_t* row = kNamedScan[static_cast<int>(key)];
-  return word(scanKey(m.alt ? row[2] : m.ctrl ? row[1] : row[0]));
-}
+WindowKey namedKey(Named key, Mods m) { return word(namedKeyWord(key, m)); }
 
 // Function key 1..12.
-WindowKey fKey(int n, Mods m) {
-  if (n >= 11) {
-    const uint8_t scan = m.alt ? 0x8B : m.ctrl ? 0x89 : m.shift ? 0x87 : kScanF11;
-    return word(scanKey(static_cast<uint8_t>(scan + n - 11)));
-  }
-  const uint8_t base = m.alt ? kScanAltF1 : m.ctrl ? kScanCtrlF1 : m.shift ? kScanShiftF1 : kScanF1;
-  return word(scanKey(static_cast<uint8_t>(base + n - 1)));
-}
+WindowKey fKey(int n, Mods m) { return word(functionKeyWord(n, m)); }
 
 std::optional<Named> namedOf(SDL_Scancode sc, bool num_lock) {
   switch (sc) {
@@ -113,11 +82,9 @@ std::optional<WindowKey> keyDownWord(SDL_Scancode sc, SDL_Keycode key, uint16_t 
     return word(charKey(static_cast<uint8_t>(letter - 'a' + 1)));  // Ctrl-letter
   }
   if (m.alt) {
-    // Alt with the top row: 78h (Alt-1) .. 80h (Alt-9), 81h (Alt-0), 82h (Alt--), 83h (Alt-=).
-    if (key >= SDLK_1 && key <= SDLK_9) return word(scanKey(static_cast<uint8_t>(0x78 + (key - SDLK_1))));
-    if (key == SDLK_0) return word(scanKey(0x81));
-    if (key == SDLK_MINUS) return word(scanKey(0x82));
-    if (key == SDLK_EQUALS) return word(scanKey(0x83));
+    // Alt with the top row; SDL's key codes of these keys are their ASCII characters.
+    if ((key >= SDLK_0 && key <= SDLK_9) || key == SDLK_MINUS || key == SDLK_EQUALS)
+      return word(altTopRowKey(static_cast<char>(key)));
   }
   return std::nullopt;
 }
