@@ -18,11 +18,6 @@ double dotCentreX(const BitImage& image, size_t column) {
          (static_cast<double>(image.x) + (static_cast<double>(column) + 0.5) * image.step) / kUnitsPerInchX;
 }
 
-double dotCentreY(const BitImage& image, int bit) {
-  const int64_t y = image.y % kPageHeightY;
-  return (static_cast<double>(y) + (bit + 0.5) * kDotPitchY) / kUnitsPerInchY;
-}
-
 int pageCount(const PrinterPaper& paper) {
   if (paper.paper_used_y <= 0) return paper.images.empty() ? 0 : 1;
   return pageOf(paper.paper_used_y - 1) + 1;

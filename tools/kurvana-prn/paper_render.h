@@ -20,7 +20,5 @@ bool pageHasDots(const PrinterPaper& paper, int page);
 // Page `page` at `dpi` pixels per inch (both ways), palette indices 0 (paper) and 1 (ink).
 GraphicsScreen renderPage(const PrinterPaper& paper, int page, int dpi);
 
-// The centre of dot `bit` (0 the top pin) of column `column` of `image`, in inches from the
-// paper's left edge and from the top of its page.
+// The centre of the dots of column `column` of `image`, in inches from the paper's left edge.
 double dotCentreX(const BitImage& image, size_t column);
-double dotCentreY(const BitImage& image, int bit);
