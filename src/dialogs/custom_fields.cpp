@@ -4,15 +4,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "dialogs/grid_picker.h"
 #include "dialogs/screen_colours.h"
 #include "platform/cp865.h"
-#include "tui/cell_text.h"
 #include "tui/console.h"
-#include "tui/line_editor.h"
 #include "tui/screen.h"
 #include "tui/typed_fields.h"
 
@@ -46,29 +42,13 @@ void formatNumber(char* out, int size, double value, int width) {
   }
 }
 
-void showAndReturn(const char* text) {
-  const int16_t x = conWhereX();
-  const int16_t y = conWhereY();
-  putTextAtCursor(text);
-  conGoto(x, y);
-}
-
-std::string trimmedToField(const char* text, int width) {
-  std::string s(text, strnlen(text, static_cast<std::size_t>(std::max(width, 0))));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 KeyCode editNumber(double* value, int16_t width, uint8_t attr, int16_t leave, int16_t endingKeys) {
-  const int16_t x = conWhereX();
-  const int16_t y = conWhereY();
   const int w = std::min<int>(width, kNumberText);
   char text[kNumberText + 1] = {};
   formatNumber(text, sizeof text, *value, w);
-  const std::string shown = trimmedToField(text, w);
-  const KeyCode key = editLine(text, static_cast<int16_t>(w), attr, leave, endingKeys);
-  if (key != kKeyEsc && key != 0 && shown != text) *value = clampReal(parseDecimalReal(text), DBL_MAX);
-  conGoto(x, y);
+  bool changed = false;
+  const KeyCode key = editShownNumber(text, static_cast<int16_t>(w), attr, leave, endingKeys, &changed);
+  if (changed) *value = clampReal(parseDecimalReal(text), DBL_MAX);
   displayCustomField(value, width);
   return key;
 }
@@ -105,7 +85,7 @@ void displayCustomField(const void* value, int16_t width) {
   } else {
     formatNumber(text, sizeof text, *static_cast<const double*>(value), width);
   }
-  showAndReturn(text);
+  showAtCursor(text);
 }
 
 KeyCode editCustomField(void* value, int16_t width, uint8_t attr, int16_t leaveAtEdges, int16_t endingKeys) {

@@ -94,14 +94,6 @@ KeyCode editChoice(const Answers& a, int16_t* value, uint8_t attr, int16_t leave
   return key;
 }
 
-// Prints `text` at the cursor and puts the cursor back.
-void showAtCursor(const char* text) {
-  const int16_t x = conWhereX();
-  const int16_t y = conWhereY();
-  putTextAtCursor(text);
-  conGoto(x, y);
-}
-
 void formatInteger(char* out, int size, long long value, int width) {
   std::snprintf(out, static_cast<std::size_t>(size), "%*lld", std::clamp(width, 0, size - 1), value);
 }
@@ -116,27 +108,17 @@ void formatReal(char* out, int size, double value, int width) {
     std::snprintf(out, static_cast<std::size_t>(size), "%*g", w, value);
 }
 
-// What editLine hands back for a text it did not change: cut to the field, trailing blanks gone.
-std::string asLeftByEditor(const char* text, int width) {
-  std::string s(text, strnlen(text, static_cast<std::size_t>(std::max(width, 0))));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // The shared body of the numeric editors: `format` fills a buffer of `size` bytes for the width,
 // `store` converts an edited text into the value.
 template <typename Format, typename Store>
 KeyCode editNumber(int size, int16_t width, uint8_t attr, int16_t leave, int16_t endingKeys, Format format,
                    Store store) {
-  const int16_t x = conWhereX();
-  const int16_t y = conWhereY();
   const int w = std::min<int>(width, size - 1);
   char buffer[kDoubleBuffer] = {};
   format(buffer, size, w);
-  const std::string shown = asLeftByEditor(buffer, w);
-  const KeyCode key = editLine(buffer, static_cast<int16_t>(w), attr, leave, endingKeys);
-  if (key != kKeyEsc && key != 0 && shown != buffer) store(buffer);
-  conGoto(x, y);
+  bool changed = false;
+  const KeyCode key = editShownNumber(buffer, static_cast<int16_t>(w), attr, leave, endingKeys, &changed);
+  if (changed) store(buffer);
   format(buffer, size, w);
   showAtCursor(buffer);
   return key;
@@ -148,6 +130,26 @@ Int clampInteger(int64_t v) {
 }
 
 }  // namespace
+
+void showAtCursor(const char* text) {
+  const int16_t x = conWhereX();
+  const int16_t y = conWhereY();
+  putTextAtCursor(text);
+  conGoto(x, y);
+}
+
+KeyCode editShownNumber(char* text, int16_t width, uint8_t attr, int16_t leaveAtEdges, int16_t endingKeys,
+                        bool* changed) {
+  const int16_t x = conWhereX();
+  const int16_t y = conWhereY();
+  // What editLine hands back for a text it did not change: cut to the field, trailing blanks gone.
+  std::string shown(text, strnlen(text, static_cast<std::size_t>(std::max<int>(width, 0))));
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  const KeyCode key = editLine(text, width, attr, leaveAtEdges, endingKeys);
+  *changed = key != kKeyEsc && key != 0 && shown != text;
+  conGoto(x, y);
+  return key;
+}
 
 KeyCode askYesNo(int16_t leaveAtEdges, int16_t endingKeys) { return ask(kYesNo, leaveAtEdges, endingKeys, false); }
 KeyCode askMaleFemale(int16_t leaveAtEdges, int16_t endingKeys) {

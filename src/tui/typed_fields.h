@@ -60,6 +60,16 @@ KeyCode editMaleFemaleField(int16_t* value, uint8_t attr, int16_t leaveAtEdges, 
 void showFloat(const float* value, int16_t width);
 void showDouble(const double* value, int16_t width);
 
+// Pieces shared with the custom number field.
+// Writes `text` at the cursor, cut at the window's right edge; the cursor stays where it was.
+void showAtCursor(const char* text);
+// The numeric editors' editing step: `text` (the value as shown, a buffer of at least `width` + 1
+// bytes) edited at the cursor with editLine, then the cursor back where it was. `*changed` tells
+// whether the value is to be converted from the text: not after Esc (or a field that did not
+// fit), and not when the text is left as it was shown, so an untouched value keeps every digit.
+KeyCode editShownNumber(char* text, int16_t width, uint8_t attr, int16_t leaveAtEdges, int16_t endingKeys,
+                        bool* changed);
+
 // Text conversions shared with the custom number field.
 // Leading blanks, an optional sign, decimal digits up to the first other character; no digits give
 // 0; saturates at the ends of int64.
