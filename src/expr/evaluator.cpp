@@ -241,6 +241,70 @@ double leafChain(const CodeNode* s, double* sp, double top) {
   return continueChain<P, Q, Tail>(s, sp, a, b, c);
 }
 
+// A built-in whose value is the right operand of the stack operator after it, «2*SIN(x)»,
+// «...*COS(3*x)»: the leaf or leaf pair, the built-in and the operator as one step, with no push.
+template <Arith J, bool Last>
+[[gnu::always_inline]] inline double joinTop(const CodeNode* s, double* sp, double top, double v) {
+  double r = 0;
+  if (quickArith<J>(top, v, r)) [[likely]]
+    return finish<kNoTail, Last>(s, sp, r);
+  return continueChecked<J, kNoTail, Last>(s, sp, top, v);
+}
+
+template <int B, Arith J, bool Last>
+double leafBuiltinJoin(const CodeNode* s, double* sp, double top) {
+  return joinTop<J, Last>(s, sp, top, builtin<B>(*s->left));
+}
+
+template <Arith A, int B, Arith J, bool Last>
+double pairBuiltinJoin(const CodeNode* s, double* sp, double top) {
+  const double a = *s->left;
+  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
+  double inner = 0;
+  if (!quickArith<A>(a, b, inner)) [[unlikely]]
+    inner = arith<A>(a, b);
+  return joinTop<J, Last>(s, sp, top, builtin<B>(inner));
+}
+
+// A leaf, its built-in and the operator with the leaf after them, «SIN(x)/x», as one step.
+template <int From, int B, Arith A, bool Last>
+double leafBuiltinLeafOp(const CodeNode* s, double* sp, double top) {
+  const double v = builtin<B>(firstLeaf<From>(s, sp, top));
+  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
+  double r = 0;
+  if (quickArith<A>(v, b, r)) [[likely]]
+    return finish<kNoTail, Last>(s, sp, r);
+  return continueChecked<A, kNoTail, Last>(s, sp, v, b);
+}
+
+// A whole form of four leaf pairs of + and -, joined by products and ending in a product or a
+// quotient, «(x-1)*(x+2)*(x-3)/(x+4)»: one step, with the checks of the two steps it stands for
+// (one of the result, one of the last divisor). The leaves are in four slots.
+template <Arith P, Arith Q, Arith R, Arith T, Arith K, int From>
+[[gnu::noinline]] double continueFourPairs(const CodeNode* s, double* sp, double a) {
+  const double left = arith<Arith::Mul>(arith<P>(a, *s->right), arith<Q>(*s[1].left, *s[1].right));
+  const double more = arith<Arith::Mul>(left, arith<R>(*s[2].left, *s[2].right));
+  return finish<kNoTail, true, 4>(s, sp, arith<K>(more, arith<T>(*s[3].left, *s[3].right)));
+}
+
+template <Arith P, Arith Q, Arith R, Arith T, Arith K, int From>
+double fourPairs(const CodeNode* s, double* sp, double top) {
+  const double a = firstLeaf<From>(s, sp, top);
+  double p = 0;
+  double q = 0;
+  double r = 0;
+  double t = 0;
+  quickArith<P>(a, *s->right, p);
+  quickArith<Q>(*s[1].left, *s[1].right, q);
+  quickArith<R>(*s[2].left, *s[2].right, r);
+  const bool divisorFinite = quickArith<T>(*s[3].left, *s[3].right, t);
+  double v = 0;
+  const bool resultFinite = quickArith<K>(p * q * r, t, v);
+  if (resultFinite && (K != Arith::Div || divisorFinite)) [[likely]]
+    return finish<kNoTail, true, 4>(s, sp, v);
+  return continueFourPairs<P, Q, R, T, K, From>(s, sp, a);
+}
+
 template <int B, int Tail, bool Last>
 double builtinStep(const CodeNode* s, double* sp, double top) {
   return finish<Tail, Last>(s, sp, builtin<B>(top));
@@ -422,6 +486,48 @@ constexpr auto twoPairsP(std::index_sequence<P...>) {
 constexpr auto kTwoPairs = std::array{twoPairsP<false>(std::make_index_sequence<kJoinables>{}),
                                       twoPairsP<true>(std::make_index_sequence<kJoinables>{})};
 
+// [Last][built-in][join] and [Last][pair][built-in][join], the join one of + - * /;
+// [Last][From][built-in][operator].
+template <int B, bool Last, std::size_t... J>
+constexpr auto leafBuiltinJoinRow(std::index_sequence<J...>) {
+  return std::array<StepRunner, kSecondJoins>{leafBuiltinJoin<B, static_cast<Arith>(J), Last>...};
+}
+template <bool Last, std::size_t... B>
+constexpr auto leafBuiltinJoinTable(std::index_sequence<B...>) {
+  return std::array{leafBuiltinJoinRow<static_cast<int>(B), Last>(std::make_index_sequence<kSecondJoins>{})...};
+}
+constexpr auto kLeafBuiltinJoin = std::array{leafBuiltinJoinTable<false>(std::make_index_sequence<kBuiltinCount>{}),
+                                             leafBuiltinJoinTable<true>(std::make_index_sequence<kBuiltinCount>{})};
+template <Arith A, int B, bool Last, std::size_t... J>
+constexpr auto pairBuiltinJoinRow(std::index_sequence<J...>) {
+  return std::array<StepRunner, kSecondJoins>{pairBuiltinJoin<A, B, static_cast<Arith>(J), Last>...};
+}
+template <Arith A, bool Last, std::size_t... B>
+constexpr auto pairBuiltinJoinBuiltins(std::index_sequence<B...>) {
+  return std::array{pairBuiltinJoinRow<A, static_cast<int>(B), Last>(std::make_index_sequence<kSecondJoins>{})...};
+}
+template <bool Last, std::size_t... A>
+constexpr auto pairBuiltinJoinTable(std::index_sequence<A...>) {
+  return std::array{pairBuiltinJoinBuiltins<static_cast<Arith>(A), Last>(std::make_index_sequence<kBuiltinCount>{})...};
+}
+constexpr auto kPairBuiltinJoin = std::array{pairBuiltinJoinTable<false>(std::make_index_sequence<kAriths>{}),
+                                             pairBuiltinJoinTable<true>(std::make_index_sequence<kAriths>{})};
+template <int From, int B, bool Last, std::size_t... A>
+constexpr auto leafBuiltinLeafOpRow(std::index_sequence<A...>) {
+  return std::array<StepRunner, kAriths>{leafBuiltinLeafOp<From, B, static_cast<Arith>(A), Last>...};
+}
+template <int From, bool Last, std::size_t... B>
+constexpr auto leafBuiltinLeafOpBuiltins(std::index_sequence<B...>) {
+  return std::array{leafBuiltinLeafOpRow<From, static_cast<int>(B), Last>(std::make_index_sequence<kAriths>{})...};
+}
+template <bool Last>
+constexpr auto leafBuiltinLeafOpTable() {
+  constexpr auto builtins = std::make_index_sequence<kBuiltinCount>{};
+  return std::array{leafBuiltinLeafOpBuiltins<Later, Last>(builtins), leafBuiltinLeafOpBuiltins<First, Last>(builtins),
+                    leafBuiltinLeafOpBuiltins<FirstX, Last>(builtins)};
+}
+constexpr auto kLeafBuiltinLeafOp = std::array{leafBuiltinLeafOpTable<false>(), leafBuiltinLeafOpTable<true>()};
+
 // [From - First][first operator, kChainFirst][second operator][tail]
 template <int P, int Q, int From, std::size_t... T>
 constexpr TailRow chainRow(std::index_sequence<T...>) {
@@ -435,6 +541,16 @@ constexpr auto chainFirsts(std::index_sequence<P...>) {
 }
 constexpr auto kLeafChain = std::array{chainFirsts<First>(std::make_index_sequence<kChainFirsts>{}),
                                        chainFirsts<FirstX>(std::make_index_sequence<kChainFirsts>{})};
+
+// [From - First][P][Q][R][T][K], the pairs + or -, the last operator * or /.
+template <int From, std::size_t... I>
+constexpr auto fourPairsTable(std::index_sequence<I...>) {
+  return std::array<StepRunner, sizeof...(I)>{fourPairs<static_cast<Arith>(I >> 4 & 1), static_cast<Arith>(I >> 3 & 1),
+                                                        static_cast<Arith>(I >> 2 & 1), static_cast<Arith>(I >> 1 & 1),
+                                                        (I & 1) != 0 ? Arith::Div : Arith::Mul, From>...};
+}
+constexpr auto kFourPairs = std::array{fourPairsTable<First>(std::make_index_sequence<32>{}),
+                                       fourPairsTable<FirstX>(std::make_index_sequence<32>{})};
 
 // The row of an operation in kChainFirst, -1 for none.
 int chainFirstRow(Arith a) {
@@ -575,6 +691,27 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
     end = after(end);
     return tail;
   };
+  // Four leaf pairs of + and -, joined by * and ending in * or /, as one step.
+  const auto plusMinus = [&](int i) { return nodes[i].kind == NodeKind::Operator && (nodes[i].index == '+' || nodes[i].index == '-'); };
+  const auto isChar = [&](int i, int c) { return nodes[i].kind == NodeKind::Operator && nodes[i].index == c; };
+  if (count == 15 && isLeaf(nodes[0]) && isLeaf(nodes[1]) && plusMinus(2) && isLeaf(nodes[3]) && isLeaf(nodes[4]) &&
+      plusMinus(5) && isChar(6, '*') && isLeaf(nodes[7]) && isLeaf(nodes[8]) && plusMinus(9) && isChar(10, '*') &&
+      isLeaf(nodes[11]) && isLeaf(nodes[12]) && plusMinus(13) && (isChar(14, '*') || isChar(14, '/'))) {
+    const bool isX = nodes[0].kind == NodeKind::Variable && nodes[0].index == kVariableX;
+    const auto minus = [&](int i) { return nodes[i].index == '-' ? 1 : 0; };
+    const int row = minus(2) << 4 | minus(5) << 3 | minus(9) << 2 | minus(13) << 1 | (nodes[14].index == '/' ? 1 : 0);
+    constexpr int kLeafNodes[8] = {0, 1, 3, 4, 7, 8, 11, 12};
+    const double* leaves[8];
+    for (int j = 0; j < 8; ++j) leaves[j] = leafValue(nodes[kLeafNodes[j]], false);
+    for (int j = 0; j < 4; ++j) {
+      nodes[j].run = nullptr;
+      nodes[j].left = leaves[2 * j];
+      nodes[j].right = leaves[2 * j + 1];
+      nodes[j].callee = 0;
+    }
+    nodes[0].run = kFourPairs[isX ? 1 : 0][row];
+    return CompileOk;
+  }
   int k = 0;
   for (int i = 0; i < count; ++k) {
     StepRunner run = nullptr;
@@ -625,6 +762,37 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       nodes[k + 1].left = leafValue(nodes[i4], false);
       nodes[k + 1].right = leafValue(nodes[i5], nodes[i6].index == '/');
       ++k;  // the second slot
+      i = end;
+      continue;
+    }
+    const auto stackJoin = [&](int op) {
+      return is(op, NodeKind::Operator) && static_cast<int>(arithOf(nodes[op], nullptr)) < kSecondJoins;
+    };
+    if (!first && leafAt(i) && is(i1, NodeKind::Builtin) && stackJoin(i2)) {
+      end = after(i2);
+      nodes[k].run = kLeafBuiltinJoin[end >= count][nodes[i1].index][static_cast<int>(arithOf(nodes[i2], nullptr))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = nullptr;
+      nodes[k].callee = 0;
+      i = end;
+      continue;
+    }
+    if (!first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && is(i3, NodeKind::Builtin) && stackJoin(i4)) {
+      end = after(i4);
+      nodes[k].run = kPairBuiltinJoin[end >= count][static_cast<int>(arithOf(nodes[i2], &nodes[i1]))][nodes[i3].index]
+                                     [static_cast<int>(arithOf(nodes[i4], nullptr))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = leafValue(nodes[i1], nodes[i2].index == '/');
+      nodes[k].callee = 0;
+      i = end;
+      continue;
+    }
+    if (leafAt(i) && is(i1, NodeKind::Builtin) && leafAt(i2) && is(i3, NodeKind::Operator)) {
+      end = after(i3);
+      nodes[k].run = kLeafBuiltinLeafOp[end >= count][from][nodes[i1].index][static_cast<int>(arithOf(nodes[i3], &nodes[i2]))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = leafValue(nodes[i2], nodes[i3].index == '/');
+      nodes[k].callee = 0;
       i = end;
       continue;
     }
