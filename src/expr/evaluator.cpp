@@ -266,6 +266,13 @@ double pairBuiltinJoin(const CodeNode* s, double* sp, double top) {
   return joinTop<J, Last>(s, sp, top, builtin<B>(inner));
 }
 
+// Two leaves, a built-in of the second and the operator that joins them, «2*SIN(x)», as one step.
+template <int From, int B, Arith J, bool Last>
+double leafLeafBuiltin(const CodeNode* s, double* sp, double top) {
+  const double a = firstLeaf<From>(s, sp, top);
+  return joinTop<J, Last>(s, sp, a, builtin<B>(*s->right));
+}
+
 // A leaf, its built-in and the operator with the leaf after them, «SIN(x)/x», as one step.
 template <int From, int B, Arith A, bool Last>
 double leafBuiltinLeafOp(const CodeNode* s, double* sp, double top) {
@@ -498,6 +505,21 @@ constexpr auto leafBuiltinJoinTable(std::index_sequence<B...>) {
 }
 constexpr auto kLeafBuiltinJoin = std::array{leafBuiltinJoinTable<false>(std::make_index_sequence<kBuiltinCount>{}),
                                              leafBuiltinJoinTable<true>(std::make_index_sequence<kBuiltinCount>{})};
+template <int From, int B, bool Last, std::size_t... J>
+constexpr auto leafLeafBuiltinRow(std::index_sequence<J...>) {
+  return std::array<StepRunner, kSecondJoins>{leafLeafBuiltin<From, B, static_cast<Arith>(J), Last>...};
+}
+template <int From, bool Last, std::size_t... B>
+constexpr auto leafLeafBuiltinBuiltins(std::index_sequence<B...>) {
+  return std::array{leafLeafBuiltinRow<From, static_cast<int>(B), Last>(std::make_index_sequence<kSecondJoins>{})...};
+}
+template <bool Last>
+constexpr auto leafLeafBuiltinTable() {
+  constexpr auto builtins = std::make_index_sequence<kBuiltinCount>{};
+  return std::array{leafLeafBuiltinBuiltins<Later, Last>(builtins), leafLeafBuiltinBuiltins<First, Last>(builtins),
+                    leafLeafBuiltinBuiltins<FirstX, Last>(builtins)};
+}
+constexpr auto kLeafLeafBuiltin = std::array{leafLeafBuiltinTable<false>(), leafLeafBuiltinTable<true>()};
 template <Arith A, int B, bool Last, std::size_t... J>
 constexpr auto pairBuiltinJoinRow(std::index_sequence<J...>) {
   return std::array<StepRunner, kSecondJoins>{pairBuiltinJoin<A, B, static_cast<Arith>(J), Last>...};
@@ -773,6 +795,15 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       nodes[k].run = kLeafBuiltinJoin[end >= count][nodes[i1].index][static_cast<int>(arithOf(nodes[i2], nullptr))];
       nodes[k].left = leafValue(nodes[i], false);
       nodes[k].right = nullptr;
+      nodes[k].callee = 0;
+      i = end;
+      continue;
+    }
+    if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Builtin) && stackJoin(i3)) {
+      end = after(i3);
+      nodes[k].run = kLeafLeafBuiltin[end >= count][from][nodes[i2].index][static_cast<int>(arithOf(nodes[i3], nullptr))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = leafValue(nodes[i1], false);
       nodes[k].callee = 0;
       i = end;
       continue;
