@@ -91,6 +91,7 @@ TEST(Differential, FusedShapesMatchReferenceAtEdges) {
       "1/x/4",                     // a divisor that is a power of two
       "(x-1)*(x+2)*(x+3)*(x-4)",   // four pairs ending in a product
       "(x-x)*(x+2)*(x-3)/(x-x)",   // 0 / 0 as the last quotient
+      "(x-x)*(x-x)*(x-x)/(x+x)",   // a divisor that overflows under a quotient of 0
       "(x+1)*(x-2)*(x+x)/(x*x)",   // not four pairs of + and -: two steps as before
       "2*SIN(x)+x^3",              // two leaves, a built-in of the second, their operator
       "x/LN(x)-1/COS(x)",          // the same after a value, and one after another
