@@ -284,34 +284,6 @@ double leafBuiltinLeafOp(const CodeNode* s, double* sp, double top) {
   return continueChecked<A, kNoTail, Last>(s, sp, v, b);
 }
 
-// A whole form of four leaf pairs of + and -, joined by products and ending in a product or a
-// quotient, «(x-1)*(x+2)*(x-3)/(x+4)»: one step, with the checks of the two steps it stands for
-// (one of the result, one of the last divisor). The leaves are in four slots.
-template <Arith P, Arith Q, Arith R, Arith T, Arith K, int From>
-[[gnu::noinline]] double continueFourPairs(const CodeNode* s, double* sp, double a) {
-  const double left = arith<Arith::Mul>(arith<P>(a, *s->right), arith<Q>(*s[1].left, *s[1].right));
-  const double more = arith<Arith::Mul>(left, arith<R>(*s[2].left, *s[2].right));
-  return finish<kNoTail, true, 4>(s, sp, arith<K>(more, arith<T>(*s[3].left, *s[3].right)));
-}
-
-template <Arith P, Arith Q, Arith R, Arith T, Arith K, int From>
-double fourPairs(const CodeNode* s, double* sp, double top) {
-  const double a = firstLeaf<From>(s, sp, top);
-  double p = 0;
-  double q = 0;
-  double r = 0;
-  double t = 0;
-  quickArith<P>(a, *s->right, p);
-  quickArith<Q>(*s[1].left, *s[1].right, q);
-  quickArith<R>(*s[2].left, *s[2].right, r);
-  const bool divisorFinite = quickArith<T>(*s[3].left, *s[3].right, t);
-  double v = 0;
-  const bool resultFinite = quickArith<K>(p * q * r, t, v);
-  if (resultFinite && (K != Arith::Div || divisorFinite)) [[likely]]
-    return finish<kNoTail, true, 4>(s, sp, v);
-  return continueFourPairs<P, Q, R, T, K, From>(s, sp, a);
-}
-
 template <int B, int Tail, bool Last>
 double builtinStep(const CodeNode* s, double* sp, double top) {
   return finish<Tail, Last>(s, sp, builtin<B>(top));
@@ -564,16 +536,6 @@ constexpr auto chainFirsts(std::index_sequence<P...>) {
 constexpr auto kLeafChain = std::array{chainFirsts<First>(std::make_index_sequence<kChainFirsts>{}),
                                        chainFirsts<FirstX>(std::make_index_sequence<kChainFirsts>{})};
 
-// [From - First][P][Q][R][T][K], the pairs + or -, the last operator * or /.
-template <int From, std::size_t... I>
-constexpr auto fourPairsTable(std::index_sequence<I...>) {
-  return std::array<StepRunner, sizeof...(I)>{fourPairs<static_cast<Arith>(I >> 4 & 1), static_cast<Arith>(I >> 3 & 1),
-                                                        static_cast<Arith>(I >> 2 & 1), static_cast<Arith>(I >> 1 & 1),
-                                                        (I & 1) != 0 ? Arith::Div : Arith::Mul, From>...};
-}
-constexpr auto kFourPairs = std::array{fourPairsTable<First>(std::make_index_sequence<32>{}),
-                                       fourPairsTable<FirstX>(std::make_index_sequence<32>{})};
-
 // The row of an operation in kChainFirst, -1 for none.
 int chainFirstRow(Arith a) {
   for (int p = 0; p < kChainFirsts; ++p)
@@ -713,27 +675,6 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
     end = after(end);
     return tail;
   };
-  // Four leaf pairs of + and -, joined by * and ending in * or /, as one step.
-  const auto plusMinus = [&](int i) { return nodes[i].kind == NodeKind::Operator && (nodes[i].index == '+' || nodes[i].index == '-'); };
-  const auto isChar = [&](int i, int c) { return nodes[i].kind == NodeKind::Operator && nodes[i].index == c; };
-  if (count == 15 && isLeaf(nodes[0]) && isLeaf(nodes[1]) && plusMinus(2) && isLeaf(nodes[3]) && isLeaf(nodes[4]) &&
-      plusMinus(5) && isChar(6, '*') && isLeaf(nodes[7]) && isLeaf(nodes[8]) && plusMinus(9) && isChar(10, '*') &&
-      isLeaf(nodes[11]) && isLeaf(nodes[12]) && plusMinus(13) && (isChar(14, '*') || isChar(14, '/'))) {
-    const bool isX = nodes[0].kind == NodeKind::Variable && nodes[0].index == kVariableX;
-    const auto minus = [&](int i) { return nodes[i].index == '-' ? 1 : 0; };
-    const int row = minus(2) << 4 | minus(5) << 3 | minus(9) << 2 | minus(13) << 1 | (nodes[14].index == '/' ? 1 : 0);
-    constexpr int kLeafNodes[8] = {0, 1, 3, 4, 7, 8, 11, 12};
-    const double* leaves[8];
-    for (int j = 0; j < 8; ++j) leaves[j] = leafValue(nodes[kLeafNodes[j]], false);
-    for (int j = 0; j < 4; ++j) {
-      nodes[j].run = nullptr;
-      nodes[j].left = leaves[2 * j];
-      nodes[j].right = leaves[2 * j + 1];
-      nodes[j].callee = 0;
-    }
-    nodes[0].run = kFourPairs[isX ? 1 : 0][row];
-    return CompileOk;
-  }
   int k = 0;
   for (int i = 0; i < count; ++k) {
     StepRunner run = nullptr;
