@@ -241,6 +241,49 @@ double leafChain(const CodeNode* s, double* sp, double top) {
   return continueChain<P, Q, Tail>(s, sp, a, b, c);
 }
 
+// A built-in whose value is the right operand of the stack operator after it, «2*SIN(x)»,
+// «...*COS(3*x)»: the leaf or leaf pair, the built-in and the operator as one step, with no push.
+template <Arith J, bool Last>
+[[gnu::always_inline]] inline double joinTop(const CodeNode* s, double* sp, double top, double v) {
+  double r = 0;
+  if (quickArith<J>(top, v, r)) [[likely]]
+    return finish<kNoTail, Last>(s, sp, r);
+  return continueChecked<J, kNoTail, Last>(s, sp, top, v);
+}
+
+template <int B, Arith J, bool Last>
+double leafBuiltinJoin(const CodeNode* s, double* sp, double top) {
+  return joinTop<J, Last>(s, sp, top, builtin<B>(*s->left));
+}
+
+template <Arith A, int B, Arith J, bool Last>
+double pairBuiltinJoin(const CodeNode* s, double* sp, double top) {
+  const double a = *s->left;
+  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
+  double inner = 0;
+  if (!quickArith<A>(a, b, inner)) [[unlikely]]
+    inner = arith<A>(a, b);
+  return joinTop<J, Last>(s, sp, top, builtin<B>(inner));
+}
+
+// Two leaves, a built-in of the second and the operator that joins them, «2*SIN(x)», as one step.
+template <int From, int B, Arith J, bool Last>
+double leafLeafBuiltin(const CodeNode* s, double* sp, double top) {
+  const double a = firstLeaf<From>(s, sp, top);
+  return joinTop<J, Last>(s, sp, a, builtin<B>(*s->right));
+}
+
+// A leaf, its built-in and the operator with the leaf after them, «SIN(x)/x», as one step.
+template <int From, int B, Arith A, bool Last>
+double leafBuiltinLeafOp(const CodeNode* s, double* sp, double top) {
+  const double v = builtin<B>(firstLeaf<From>(s, sp, top));
+  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
+  double r = 0;
+  if (quickArith<A>(v, b, r)) [[likely]]
+    return finish<kNoTail, Last>(s, sp, r);
+  return continueChecked<A, kNoTail, Last>(s, sp, v, b);
+}
+
 template <int B, int Tail, bool Last>
 double builtinStep(const CodeNode* s, double* sp, double top) {
   return finish<Tail, Last>(s, sp, builtin<B>(top));
@@ -421,6 +464,63 @@ constexpr auto twoPairsP(std::index_sequence<P...>) {
 }
 constexpr auto kTwoPairs = std::array{twoPairsP<false>(std::make_index_sequence<kJoinables>{}),
                                       twoPairsP<true>(std::make_index_sequence<kJoinables>{})};
+
+// [Last][built-in][join] and [Last][pair][built-in][join], the join one of + - * /;
+// [Last][From][built-in][operator].
+template <int B, bool Last, std::size_t... J>
+constexpr auto leafBuiltinJoinRow(std::index_sequence<J...>) {
+  return std::array<StepRunner, kSecondJoins>{leafBuiltinJoin<B, static_cast<Arith>(J), Last>...};
+}
+template <bool Last, std::size_t... B>
+constexpr auto leafBuiltinJoinTable(std::index_sequence<B...>) {
+  return std::array{leafBuiltinJoinRow<static_cast<int>(B), Last>(std::make_index_sequence<kSecondJoins>{})...};
+}
+constexpr auto kLeafBuiltinJoin = std::array{leafBuiltinJoinTable<false>(std::make_index_sequence<kBuiltinCount>{}),
+                                             leafBuiltinJoinTable<true>(std::make_index_sequence<kBuiltinCount>{})};
+template <int From, int B, bool Last, std::size_t... J>
+constexpr auto leafLeafBuiltinRow(std::index_sequence<J...>) {
+  return std::array<StepRunner, kSecondJoins>{leafLeafBuiltin<From, B, static_cast<Arith>(J), Last>...};
+}
+template <int From, bool Last, std::size_t... B>
+constexpr auto leafLeafBuiltinBuiltins(std::index_sequence<B...>) {
+  return std::array{leafLeafBuiltinRow<From, static_cast<int>(B), Last>(std::make_index_sequence<kSecondJoins>{})...};
+}
+template <bool Last>
+constexpr auto leafLeafBuiltinTable() {
+  constexpr auto builtins = std::make_index_sequence<kBuiltinCount>{};
+  return std::array{leafLeafBuiltinBuiltins<Later, Last>(builtins), leafLeafBuiltinBuiltins<First, Last>(builtins),
+                    leafLeafBuiltinBuiltins<FirstX, Last>(builtins)};
+}
+constexpr auto kLeafLeafBuiltin = std::array{leafLeafBuiltinTable<false>(), leafLeafBuiltinTable<true>()};
+template <Arith A, int B, bool Last, std::size_t... J>
+constexpr auto pairBuiltinJoinRow(std::index_sequence<J...>) {
+  return std::array<StepRunner, kSecondJoins>{pairBuiltinJoin<A, B, static_cast<Arith>(J), Last>...};
+}
+template <Arith A, bool Last, std::size_t... B>
+constexpr auto pairBuiltinJoinBuiltins(std::index_sequence<B...>) {
+  return std::array{pairBuiltinJoinRow<A, static_cast<int>(B), Last>(std::make_index_sequence<kSecondJoins>{})...};
+}
+template <bool Last, std::size_t... A>
+constexpr auto pairBuiltinJoinTable(std::index_sequence<A...>) {
+  return std::array{pairBuiltinJoinBuiltins<static_cast<Arith>(A), Last>(std::make_index_sequence<kBuiltinCount>{})...};
+}
+constexpr auto kPairBuiltinJoin = std::array{pairBuiltinJoinTable<false>(std::make_index_sequence<kAriths>{}),
+                                             pairBuiltinJoinTable<true>(std::make_index_sequence<kAriths>{})};
+template <int From, int B, bool Last, std::size_t... A>
+constexpr auto leafBuiltinLeafOpRow(std::index_sequence<A...>) {
+  return std::array<StepRunner, kAriths>{leafBuiltinLeafOp<From, B, static_cast<Arith>(A), Last>...};
+}
+template <int From, bool Last, std::size_t... B>
+constexpr auto leafBuiltinLeafOpBuiltins(std::index_sequence<B...>) {
+  return std::array{leafBuiltinLeafOpRow<From, static_cast<int>(B), Last>(std::make_index_sequence<kAriths>{})...};
+}
+template <bool Last>
+constexpr auto leafBuiltinLeafOpTable() {
+  constexpr auto builtins = std::make_index_sequence<kBuiltinCount>{};
+  return std::array{leafBuiltinLeafOpBuiltins<Later, Last>(builtins), leafBuiltinLeafOpBuiltins<First, Last>(builtins),
+                    leafBuiltinLeafOpBuiltins<FirstX, Last>(builtins)};
+}
+constexpr auto kLeafBuiltinLeafOp = std::array{leafBuiltinLeafOpTable<false>(), leafBuiltinLeafOpTable<true>()};
 
 // [From - First][first operator, kChainFirst][second operator][tail]
 template <int P, int Q, int From, std::size_t... T>
@@ -625,6 +725,46 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       nodes[k + 1].left = leafValue(nodes[i4], false);
       nodes[k + 1].right = leafValue(nodes[i5], nodes[i6].index == '/');
       ++k;  // the second slot
+      i = end;
+      continue;
+    }
+    const auto stackJoin = [&](int op) {
+      return is(op, NodeKind::Operator) && static_cast<int>(arithOf(nodes[op], nullptr)) < kSecondJoins;
+    };
+    if (!first && leafAt(i) && is(i1, NodeKind::Builtin) && stackJoin(i2)) {
+      end = after(i2);
+      nodes[k].run = kLeafBuiltinJoin[end >= count][nodes[i1].index][static_cast<int>(arithOf(nodes[i2], nullptr))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = nullptr;
+      nodes[k].callee = 0;
+      i = end;
+      continue;
+    }
+    if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Builtin) && stackJoin(i3)) {
+      end = after(i3);
+      nodes[k].run = kLeafLeafBuiltin[end >= count][from][nodes[i2].index][static_cast<int>(arithOf(nodes[i3], nullptr))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = leafValue(nodes[i1], false);
+      nodes[k].callee = 0;
+      i = end;
+      continue;
+    }
+    if (!first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && is(i3, NodeKind::Builtin) && stackJoin(i4)) {
+      end = after(i4);
+      nodes[k].run = kPairBuiltinJoin[end >= count][static_cast<int>(arithOf(nodes[i2], &nodes[i1]))][nodes[i3].index]
+                                     [static_cast<int>(arithOf(nodes[i4], nullptr))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = leafValue(nodes[i1], nodes[i2].index == '/');
+      nodes[k].callee = 0;
+      i = end;
+      continue;
+    }
+    if (leafAt(i) && is(i1, NodeKind::Builtin) && leafAt(i2) && is(i3, NodeKind::Operator)) {
+      end = after(i3);
+      nodes[k].run = kLeafBuiltinLeafOp[end >= count][from][nodes[i1].index][static_cast<int>(arithOf(nodes[i3], &nodes[i2]))];
+      nodes[k].left = leafValue(nodes[i], false);
+      nodes[k].right = leafValue(nodes[i2], nodes[i3].index == '/');
+      nodes[k].callee = 0;
       i = end;
       continue;
     }

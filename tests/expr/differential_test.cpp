@@ -89,6 +89,20 @@ TEST(Differential, FusedShapesMatchReferenceAtEdges) {
       "EXP(x*x*x)",
       "x^2*x-y",                   // no built-in after
       "1/x/4",                     // a divisor that is a power of two
+      "(x-1)*(x+2)*(x+3)*(x-4)",   // four pairs ending in a product
+      "(x-x)*(x+2)*(x-3)/(x-x)",   // 0 / 0 as the last quotient
+      "(x-x)*(x-x)*(x-x)/(x+x)",   // a divisor that overflows under a quotient of 0
+      "(x+1)*(x-2)*(x+x)/(x*x)",   // not four pairs of + and -: two steps as before
+      "2*SIN(x)+x^3",              // two leaves, a built-in of the second, their operator
+      "x/LN(x)-1/COS(x)",          // the same after a value, and one after another
+      "(x-1)*LN(x)",               // a built-in of a leaf as a stack operator's right operand
+      "1-EXP(x)/y",
+      "TANH(x)*COS(3*x)",          // a built-in of a pair as one
+      "x-LN(x/0)",
+      "2/SQRT(x-1)",
+      "SIN(x)/x",                  // a leaf, its built-in and an operator with a leaf
+      "EXP(x)^2-1",
+      "SQRT(x)/0",
   };
   for (int f = 0; f < kFunctionLetters; ++f) freeCompiledExpr(f);
   int letter = 0;
