@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "host/window/end_signals.h"
 #include "host/window/key_map.h"
@@ -32,8 +33,20 @@ constexpr uint32_t kIgnoredEvents[] = {
     SDL_FINGERMOTION, SDL_KEYMAPCHANGED, SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_CONTROLLERAXISMOTION,
 };
 
+// Whether SDL is up for the end-signal thread's wake-up; shutdown() clears it under the lock before
+// SDL_Quit, so the thread never pushes into an event queue that is being torn down or is gone.
+std::mutex g_wake_lock;
+bool g_wake_open = false;
+
+void setWakeOpen(bool open) {
+  const std::lock_guard<std::mutex> lock(g_wake_lock);
+  g_wake_open = open;
+}
+
 // Called from the end-signal thread: an event wakes the event loop wherever it waits.
 void wakeForEndSignal() {
+  const std::lock_guard<std::mutex> lock(g_wake_lock);
+  if (!g_wake_open) return;
   SDL_Event event = {};
   event.type = SDL_USEREVENT;
   SDL_PushEvent(&event);
@@ -42,10 +55,28 @@ void wakeForEndSignal() {
 PrinterFile* g_printer = nullptr;  // the open window's printer port, for the lost display
 
 #ifdef KURVANA_WINDOW_X11
+// The exit status on its way while the host closes SDL (-1 while the window runs). Closing the
+// display can still bring the server's answer to an earlier request: SDL wakes its own event wait
+// with a message to the window, sent on a second connection, which the server may see only after
+// the window is destroyed. Xlib's default handler would print that error and exit(1) in the
+// middle of SDL_Quit, and the static destructors would then shut SDL down a second time.
+int g_closing_status = -1;
+XErrorHandler g_previous_x_error = nullptr;
+
+int onXError(Display* display, XErrorEvent* error) {
+  if (g_closing_status >= 0) return 0;  // the window is gone already; nothing depends on the answer
+  return g_previous_x_error != nullptr ? g_previous_x_error(display, error) : 0;
+}
+
 // The X server went away (it ended, or the desktop session closed under us). Xlib ends the process
 // after this handler, in the middle of a call, where nothing can be shut down any more (SDL would
 // wait for the dead server for ever): the program's last save and the printout, then the end.
+// While the host closes, the program's own end is under way: only its exit status remains.
 int onDisplayLost(Display*) {
+  if (g_closing_status >= 0) {
+    std::fflush(nullptr);
+    std::_Exit(g_closing_status);
+  }
   const std::string note = runEndRequestHandler();
   if (g_printer != nullptr) g_printer->flush();
   if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
@@ -62,12 +93,20 @@ WindowHost::~WindowHost() {
   if (&host() == this) setHost(nullptr);
 }
 
-void WindowHost::shutdown() {
+// Each step is marked done before SDL is called, so an exit from inside SDL (a handler of the
+// display library's) reaching the destructor finds nothing left to close.
+void WindowHost::shutdown(int status) {
   if (g_printer == &printer_) g_printer = nullptr;
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  window_ = nullptr;
-  if (sdl_started_) SDL_Quit();
+  if (!sdl_started_) return;
   sdl_started_ = false;
+  setWakeOpen(false);
+#ifdef KURVANA_WINDOW_X11
+  g_closing_status = status;
+#endif
+  SDL_Window* const window = window_;
+  window_ = nullptr;
+  if (window != nullptr) SDL_DestroyWindow(window);
+  SDL_Quit();
 }
 
 bool WindowHost::start(std::string* error) {
@@ -82,11 +121,19 @@ bool WindowHost::start(std::string* error) {
   // turn them into close requests.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   installEndSignals(wakeForEndSignal);
+#ifdef KURVANA_WINDOW_X11
+  // Before SDL_Init: SDL keeps the handler it finds and puts it back before closing the display.
+  // (SDL makes Xlib thread-safe too; that must come before any other Xlib call.)
+  XInitThreads();
+  g_closing_status = -1;
+  if (XErrorHandler previous = XSetErrorHandler(onXError); previous != onXError) g_previous_x_error = previous;
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   sdl_started_ = true;
+  setWakeOpen(true);
   // The host draws every pixel itself and hands over only the rows that changed; on X11 the
   // shared-memory image does that directly, where SDL's default would route each update through
   // a GPU texture (and, without a GPU, through threads of a software rasteriser).
@@ -105,7 +152,7 @@ bool WindowHost::start(std::string* error) {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
-    shutdown();
+    shutdown(2);  // the command ends with 2 when no window can be opened
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
@@ -160,7 +207,7 @@ void WindowHost::endIfSignalled() {
   if (sig == 0) return;
   const std::string note = runEndRequestHandler();
   printer_.flush();
-  shutdown();
+  shutdown(128 + sig);
   if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
   std::fflush(stderr);
   endOfSignal(sig);
@@ -168,7 +215,7 @@ void WindowHost::endIfSignalled() {
 
 void WindowHost::exitProgram(int code) {
   printer_.flush();
-  shutdown();
+  shutdown(code);
   std::exit(code);
 }
 

@@ -64,7 +64,9 @@ class WindowHost final : public Host {
   void endIfSignalled();
   // The title says whether a close request is held.
   void showCloseNotice();
-  void shutdown();
+  // Closes the window and SDL, once; `status` is the exit status on its way, should the display
+  // library end the process meanwhile.
+  void shutdown(int status = 0);
 
   SDL_Window* window_ = nullptr;
   bool sdl_started_ = false;
