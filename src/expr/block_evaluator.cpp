@@ -1,11 +1,14 @@
 // Block evaluation: one function at many values of x, each node of the compiled form run over a
-// pass of up to kLanes values at once. Values and faults are those of single evaluations, bit
-// for bit: every lane uses the single evaluator's operations (operations.h), their quick forms
-// over whole passes and the checked forms for the lanes whose quick check fails.
+// pass of up to kLanes values at once (a leaf pair and the operator after it as one loop). Values
+// and faults are those of single evaluations, bit for bit: every lane uses the single
+// evaluator's operations (operations.h), their quick forms over whole passes and the checked
+// forms for the lanes whose quick check fails.
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,7 +20,8 @@ namespace {
 
 using namespace exprops;
 
-constexpr int kLanes = 64;  // x values per pass over the form
+constexpr int kLanes = 256;  // x values per pass over the form
+constexpr int kStride = 4;   // lanes per turn of the loops: a pass covers a multiple of it
 
 // The values of one stack position, for every lane of a pass, or one value shared by all lanes
 // (a number, a variable other than x, or an operation on such values only).
@@ -30,13 +34,14 @@ struct Operand {
 // the spare, then trades it for its own position's buffer, so operands are never overwritten
 // while the slow lanes may still need them.
 alignas(64) double laneStore[kValueStackSize + 1][kLanes] = {};
-alignas(64) double xPadded[kLanes] = {};  // the last, short pass of x values, padded
+alignas(64) double xPadded[kLanes] = {};  // a short pass of x values, padded to its span
 double* buffers[kValueStackSize + 1] = {};
 double* spare = nullptr;
 Operand operands[kValueStackSize] = {};
 
 struct Pass {
-  int count = 0;              // real lanes, 1 to kLanes; the rest only pad the loops
+  int count = 0;              // real lanes, 1 to kLanes
+  int span = 0;               // lanes the loops cover: count rounded up to kStride; the rest only pad
   int16_t* faults = nullptr;  // count flags, 0 at the start of the pass
 };
 
@@ -96,12 +101,17 @@ Pair quickBuiltinPair(Pair v, Pair& r) {
   return all;
 }
 
-// Runs `quick` over the lanes two at a time; true when every check held.
+// Runs `quick` over the pass's lanes, two pairs a turn; true when every check held.
 template <class Quick>
-bool allPairs(Quick quick) {
-  Pair good = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-  for (int i = 0; i < kLanes; i += 2) good = _mm_and_pd(good, quick(i));
-  return _mm_movemask_pd(good) == 3;
+bool allPairs(const Pass& pass, Quick quick) {
+  const Pair all = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  Pair good0 = all;
+  Pair good1 = all;
+  for (int i = 0; i < pass.span; i += kStride) {
+    good0 = _mm_and_pd(good0, quick(i));
+    good1 = _mm_and_pd(good1, quick(i + 2));
+  }
+  return _mm_movemask_pd(_mm_and_pd(good0, good1)) == 3;
 }
 #endif
 
@@ -114,59 +124,132 @@ constexpr bool kPairwiseBuiltin = kSse2 && (B == 0 || B == 14 || B == 11);
 // no branches; only a pass with a failed check looks again, lane by lane.
 template <Arith A, int SA, int SB>
 void binaryLanes(const double* a, const double* b, double* r, const Pass& pass) {
-  bool good = true;
   if constexpr (kPairwise<A>) {
 #if defined(__SSE2__)
     const Pair sharedA = _mm_set1_pd(a[0]);
     const Pair sharedB = _mm_set1_pd(b[0]);
-    good = allPairs([&](int i) {
+    const bool good = allPairs(pass, [&](int i) {
       Pair v;
       const Pair ok = quickPair<A>(SA ? _mm_loadu_pd(a + i) : sharedA, SB ? _mm_loadu_pd(b + i) : sharedB, v);
       _mm_storeu_pd(r + i, v);
       return ok;
     });
+    if (good) [[likely]]
+      return;
+    for (int i = 0; i < pass.count; ++i) {
+      double v = 0;
+      if (!quickArith<A>(a[i * SA], b[i * SB], v))
+        r[i] = captureFault(pass.faults[i], [&] { return arith<A>(a[i * SA], b[i * SB]); });
+    }
 #endif
   } else {
-    for (int i = 0; i < kLanes; ++i) {
+    // Lane by lane, each lane that fails its quick check checked at once (the padding lanes
+    // past the pass's count keep whatever they got).
+    for (int i = 0; i < pass.span; ++i) {
       double v = 0;
-      good &= quickArith<A>(a[i * SA], b[i * SB], v);
+      if (!quickArith<A>(a[i * SA], b[i * SB], v) && i < pass.count) [[unlikely]]
+        v = captureFault(pass.faults[i], [&] { return arith<A>(a[i * SA], b[i * SB]); });
       r[i] = v;
     }
-  }
-  if (good) [[likely]]
-    return;
-  for (int i = 0; i < pass.count; ++i) {
-    double v = 0;
-    if (!quickArith<A>(a[i * SA], b[i * SB], v))
-      r[i] = captureFault(pass.faults[i], [&] { return arith<A>(a[i * SA], b[i * SB]); });
   }
 }
 
 template <int B>
 void builtinLanes(const double* a, double* r, const Pass& pass) {
-  bool good = true;
   if constexpr (kPairwiseBuiltin<B>) {
 #if defined(__SSE2__)
-    good = allPairs([&](int i) {
+    const bool good = allPairs(pass, [&](int i) {
       Pair v;
       const Pair ok = quickBuiltinPair<B>(_mm_loadu_pd(a + i), v);
       _mm_storeu_pd(r + i, v);
       return ok;
     });
+    if (good) [[likely]]
+      return;
+    for (int i = 0; i < pass.count; ++i) {
+      double v = 0;
+      if (!quickBuiltin<B>(a[i], v)) r[i] = captureFault(pass.faults[i], [&] { return builtin<B>(a[i]); });
+    }
 #endif
   } else {
-    for (int i = 0; i < kLanes; ++i) {
+    // Lane by lane, as binaryLanes: the library call of each lane is the cost.
+    for (int i = 0; i < pass.span; ++i) {
       double v = 0;
-      good &= quickBuiltin<B>(a[i], v);
+      if (!quickBuiltin<B>(a[i], v) && i < pass.count) [[unlikely]]
+        v = captureFault(pass.faults[i], [&] { return builtin<B>(a[i]); });
       r[i] = v;
     }
   }
+}
+
+// A leaf pair and the stack operator after it, «...*(x+2)», as one loop: `top` OUT (l IN r),
+// ST, SL, SR: 1 for lanes, 0 for a shared value. When the pair's check is that its value is finite
+// and OUT keeps a value that is not finite so, the check of the result covers both.
+template <Arith A>
+constexpr bool kFiniteChecked = A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div;
+template <Arith A>
+constexpr bool kKeepsNonFinite = A == Arith::Add || A == Arith::Sub || A == Arith::Mul;
+
+template <Arith In, Arith Out, int ST, int SL, int SR>
+void pairJoinLanes(const double* t, const double* l, const double* r, double* out, const Pass& pass) {
+#if defined(__SSE2__)
+  if constexpr (kPairwise<In>) {
+  const Pair sharedT = _mm_set1_pd(t[0]);
+  const Pair sharedL = _mm_set1_pd(l[0]);
+  const Pair sharedR = _mm_set1_pd(r[0]);
+  const bool good = allPairs(pass, [&](int i) {
+    Pair inner;
+    Pair v;
+    const Pair innerOk = quickPair<In>(SL ? _mm_loadu_pd(l + i) : sharedL, SR ? _mm_loadu_pd(r + i) : sharedR, inner);
+    const Pair ok = quickPair<Out>(ST ? _mm_loadu_pd(t + i) : sharedT, inner, v);
+    _mm_storeu_pd(out + i, v);
+    if constexpr (kFiniteChecked<In> && kKeepsNonFinite<Out>) return ok;
+    return _mm_and_pd(ok, innerOk);
+  });
   if (good) [[likely]]
     return;
-  for (int i = 0; i < pass.count; ++i) {
-    double v = 0;
-    if (!quickBuiltin<B>(a[i], v)) r[i] = captureFault(pass.faults[i], [&] { return builtin<B>(a[i]); });
   }
+#endif
+  for (int i = 0; i < pass.count; ++i) {
+    const double a = l[i * SL];
+    const double b = r[i * SR];
+    double inner = 0;
+    if (!quickArith<In>(a, b, inner)) inner = captureFault(pass.faults[i], [&] { return arith<In>(a, b); });
+    double v = 0;
+    if (!quickArith<Out>(t[i * ST], inner, v)) v = captureFault(pass.faults[i], [&] { return arith<Out>(t[i * ST], inner); });
+    out[i] = v;
+  }
+}
+
+// [In][Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for a power (In Pow) that the loop cannot take.
+using PairJoinRunner = void (*)(const double*, const double*, const double*, double*, const Pass&);
+constexpr int kJoins = 4;  // Out: + - * /
+template <Arith In, Arith Out, int ST>
+constexpr std::array<PairJoinRunner, 3> pairJoinLeaves() {
+  return {pairJoinLanes<In, Out, ST, 1, 0>, pairJoinLanes<In, Out, ST, 0, 1>, pairJoinLanes<In, Out, ST, 1, 1>};
+}
+template <Arith In, std::size_t... O>
+constexpr auto pairJoinRow(std::index_sequence<O...>) {
+  return std::array{std::array{pairJoinLeaves<In, static_cast<Arith>(O), 0>(), pairJoinLeaves<In, static_cast<Arith>(O), 1>()}...};
+}
+template <std::size_t... I>
+constexpr auto pairJoinTable(std::index_sequence<I...>) {
+  return std::array{pairJoinRow<static_cast<Arith>(I)>(std::make_index_sequence<kJoins>{})...};
+}
+constexpr int kAriths = 7;
+constexpr auto kPairJoin = pairJoinTable(std::make_index_sequence<kAriths>{});
+
+// The pair joined to the operand below it, which takes the loop's lanes (at least one of the
+// pair's leaves has lanes).
+void pairJoin(Arith in, Arith out, Operand& top, const Operand& l, const Operand& r, int position, const Pass& pass,
+              double* into) {
+  double* const dst = into != nullptr ? into : spare;
+  const int leaves = l.lanes != nullptr && r.lanes != nullptr ? 2 : l.lanes != nullptr ? 0 : 1;
+  const double* const t = top.lanes != nullptr ? top.lanes : &top.shared;
+  kPairJoin[static_cast<int>(in)][static_cast<int>(out)][top.lanes != nullptr][leaves](
+      t, l.lanes != nullptr ? l.lanes : &l.shared, r.lanes != nullptr ? r.lanes : &r.shared, dst, pass);
+  if (into == nullptr) std::swap(buffers[position], spare);
+  top.lanes = dst;
 }
 
 // A value shared by all lanes that faulted faults in every lane.
@@ -255,10 +338,34 @@ bool isNumber(const CodeNode& node, double value) { return node.kind == NodeKind
 void runPass(const CompiledExpr& form, const double* xs, double* values, const Pass& pass) {
   const CodeNode* nodes = form.first;
   const int last = form.count - 1;
+  const auto leaf = [&](const CodeNode& n) {
+    if (n.kind == NodeKind::Number) return Operand{nullptr, n.number};
+    return n.index == kVariableX ? Operand{xs, 0} : Operand{nullptr, variableValues[n.index]};
+  };
+  const auto isLeaf = [](const CodeNode& n) { return n.kind == NodeKind::Number || n.kind == NodeKind::Variable; };
+  const auto isX = [](const CodeNode& n) { return n.kind == NodeKind::Variable && n.index == kVariableX; };
   int depth = 0;
   for (int i = 0; i <= last; ++i) {
     const CodeNode& node = nodes[i];
-    double* const into = i == last && pass.count == kLanes ? values : nullptr;
+    double* into = i == last && pass.span == pass.count ? values : nullptr;
+    // A leaf pair with x in it and the stack operator after it: one loop.
+    if (depth >= 1 && i + 3 <= last && isLeaf(node) && isLeaf(nodes[i + 1]) && (isX(node) || isX(nodes[i + 1])) &&
+        nodes[i + 2].kind == NodeKind::Operator && nodes[i + 3].kind == NodeKind::Operator) {
+      Arith in = arithAt(nodes, i + 2);
+      const Arith out = arithAt(nodes, i + 3);
+      Operand l = leaf(node);
+      Operand r = leaf(nodes[i + 1]);
+      if (in == Arith::Div && nodes[i + 1].kind == NodeKind::Number && powerOfTwo(r.shared)) {
+        in = Arith::Mul;
+        r.shared = 1 / r.shared;
+      }
+      if (in != Arith::Pow && static_cast<int>(out) < kJoins) {
+        into = i + 3 == last && pass.span == pass.count ? values : nullptr;
+        pairJoin(in, out, operands[depth - 1], l, r, depth - 1, pass, into);
+        i += 3;
+        continue;
+      }
+    }
     switch (node.kind) {
       case NodeKind::Number:
         operands[depth++] = {nullptr, node.number};
@@ -317,11 +424,12 @@ void evaluateFunctionBlock(int function, const double* xs, int n, double* values
       spare = buffers[kValueStackSize];
     }
     for (int start = 0; start < n; start += kLanes) {
-      const Pass pass{std::min(kLanes, n - start), faults + start};
+      const int count = std::min(kLanes, n - start);
+      const Pass pass{count, (count + kStride - 1) / kStride * kStride, faults + start};
       const double* lanes = xs + start;
-      if (pass.count < kLanes) {
-        std::copy(lanes, lanes + pass.count, xPadded);
-        std::fill(xPadded + pass.count, xPadded + kLanes, lanes[pass.count - 1]);
+      if (pass.span != count) {
+        std::copy(lanes, lanes + count, xPadded);
+        std::fill(xPadded + count, xPadded + pass.span, lanes[count - 1]);
         lanes = xPadded;
       }
       std::fill(pass.faults, pass.faults + pass.count, int16_t{0});

@@ -51,11 +51,12 @@ TEST(Differential, EngineMatchesReferenceAndBlockMatchesSingle) {
   const unsigned seed = 20250614;
   SCOPED_TRACE("seed " + std::to_string(seed));
   TextGenerator gen{std::mt19937(seed)};
-  // 70 values of x: two passes of a block and a short one, edge values first.
+  // 603 values of x: a block of them takes more than one pass, the last one short and not a
+  // whole number of loop turns; edge values first.
   std::vector<double> xs = {0, -0.0, 1, -1, 2, -2, 0.5, -8, 709.9, -709.9, 1e-160, 1e160, 1e300, -1e300,
                             DBL_MAX, DBL_MIN, 5e-324, 9007199254740992.0};
   std::uniform_real_distribution<double> spread(-20, 20);
-  while (xs.size() < 70) xs.push_back(spread(gen.rng));
+  while (xs.size() < 603) xs.push_back(spread(gen.rng));
 
   for (int round = 0; round < 300; ++round) {
     for (int f = 0; f < kFunctionLetters; ++f) freeCompiledExpr(f);
@@ -103,11 +104,23 @@ TEST(Differential, FusedShapesMatchReferenceAtEdges) {
       "SIN(x)/x",                  // a leaf, its built-in and an operator with a leaf
       "EXP(x)^2-1",
       "SQRT(x)/0",
+      "1/(x-x)",                   // a leaf pair joined to the value below it: a divisor of 0
+      "x*(x*x)-1",                 // the pair overflows, its join keeps infinity
+      "(x-1)/(x^2)",               // a square that underflows, then divides
+      "y-(x/4)+2*(3/x)",           // a power-of-two divisor in the pair; a shared leaf first
+      "0*(x/0)",                   // 0 times the stand-in for infinity
+      "1+(x^2)",                   // a square that underflows under a sum that hides it
   };
-  for (int f = 0; f < kFunctionLetters; ++f) freeCompiledExpr(f);
-  int letter = 0;
-  for (const char* text : texts) ASSERT_EQ(compileFunction(letter++, text, kVariableX), CompileOk) << text;
   const std::vector<double> xs = {0, -0.0, 1, -1, 2, -2, 3, -4, 0.5, 1e10, -1e10, 1e160, -1e160, 1e300, -1e300,
                                   DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, 40, -40};
-  EXPECT_EQ(reference::compareEngine(xs), "");
+  const int count = static_cast<int>(std::size(texts));
+  for (int start = 0; start < count; start += kFunctionLetters) {  // as many at a time as there are letters
+    for (int f = 0; f < kFunctionLetters; ++f) freeCompiledExpr(f);
+    for (int f = 0; f < kFunctionLetters && start + f < count; ++f)
+      ASSERT_EQ(compileFunction(f, texts[start + f], kVariableX), CompileOk) << texts[start + f];
+    EXPECT_EQ(reference::compareEngine(xs), "");
+    // Each value alone too: in a block of several, another value's failed check would send the
+    // whole pass to the checked path and hide a check that was left out.
+    for (double x : xs) EXPECT_EQ(reference::compareEngine({x}), "") << "x = " << x;
+  }
 }
