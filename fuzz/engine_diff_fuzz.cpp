@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   std::vector<double> xs = {0, -0.0, 1, -1, 0.5, -7.25, 2, -8, 1e-300, 1e300, -1e300, 710, -710,
                             9007199254740992.0, 1e-160, 1e155};
-  for (double v = -10; v <= 10; v += 0.4375) xs.push_back(v);  // past the first pass of a block
+  const std::size_t edges = xs.size();
+  for (double v = -10; v <= 10; v += 0.4375) xs.push_back(v);
+  const std::size_t grid = xs.size();  // the edge values, then the grid, then the raw values
   if (lines.size() > 1 && lines.back().size() >= 8) {  // raw bytes of finite doubles
     const std::string& raw = lines.back();
     for (std::size_t at = 0; at + 8 <= raw.size(); at += 8) {
@@ -35,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   for (std::size_t f = 0; f < lines.size() && f < static_cast<std::size_t>(kFunctionLetters); ++f)
     compileFunction(static_cast<int>(f), lines[f].c_str(), kVariableX);  // a zero byte ends a text early
-  const std::string difference = reference::compareEngine(xs);
+  std::string difference = reference::compareEngine(xs);
+  // The edge values and the raw ones alone too: in a block, one value whose check fails sends the
+  // whole pass to the checked path, which would hide a check left out for another.
+  for (std::size_t i = 0; i < xs.size() && difference.empty(); ++i)
+    if (i < edges || i >= grid) difference = reference::compareEngine({xs[i]});
   if (!difference.empty()) {
     std::fprintf(stderr, "%s\n", difference.c_str());
     std::abort();

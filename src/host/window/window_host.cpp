@@ -61,11 +61,27 @@ PrinterFile* g_printer = nullptr;  // the open window's printer port, for the lo
 // the window is destroyed. Xlib's default handler would print that error and exit(1) in the
 // middle of SDL_Quit, and the static destructors would then shut SDL down a second time.
 int g_closing_status = -1;
-XErrorHandler g_previous_x_error = nullptr;
 
+// The last save and the printout, before the process ends from inside a display library call.
+void saveBeforeTheEnd() {
+  const std::string note = runEndRequestHandler();
+  if (g_printer != nullptr) g_printer->flush();
+  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+}
+
+// A request of ours that the server refused while the window runs (the window was destroyed by
+// another client, say). Xlib's default handler would print it and exit() from inside SDL, with
+// the unsaved functions lost: the last save first, then the report and the end, as for a lost
+// display.
 int onXError(Display* display, XErrorEvent* error) {
   if (g_closing_status >= 0) return 0;  // the window is gone already; nothing depends on the answer
-  return g_previous_x_error != nullptr ? g_previous_x_error(display, error) : 0;
+  saveBeforeTheEnd();
+  char text[256] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "kurvana: the display refused a request (%s, request %d)\n", text,
+               static_cast<int>(error->request_code));
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 // The X server went away (it ended, or the desktop session closed under us). Xlib ends the process
@@ -77,9 +93,7 @@ int onDisplayLost(Display*) {
     std::fflush(nullptr);
     std::_Exit(g_closing_status);
   }
-  const std::string note = runEndRequestHandler();
-  if (g_printer != nullptr) g_printer->flush();
-  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+  saveBeforeTheEnd();
   std::fputs("kurvana: the connection to the display is lost\n", stderr);
   std::fflush(stderr);
   std::_Exit(1);
@@ -126,7 +140,7 @@ bool WindowHost::start(std::string* error) {
   // (SDL makes Xlib thread-safe too; that must come before any other Xlib call.)
   XInitThreads();
   g_closing_status = -1;
-  if (XErrorHandler previous = XSetErrorHandler(onXError); previous != onXError) g_previous_x_error = previous;
+  XSetErrorHandler(onXError);
 #endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();

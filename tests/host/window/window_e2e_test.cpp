@@ -108,6 +108,7 @@ class Program {
   void signal(int sig) const { kill(pid_, sig); }
   // The close request a window manager's close button sends.
   void requestClose() { x_.x(std::string(KURVANA_X11_CLOSE_BIN) + " " + window()); }
+  void destroyWindow() { x_.x(std::string(KURVANA_X11_CLOSE_BIN) + " --destroy " + window()); }
 
   // The exit status once the program has ended; -1 when it runs on past the timeout.
   int exitCode(int timeout_ms = 10000) {
@@ -737,6 +738,28 @@ TEST(WindowE2E, LostDisplaySavesUnsavedFunctionsFirst) {
   EXPECT_EQ(fs::file_size(program.dir() / "REDNING.FNK"), kFunctionFileSize);
   EXPECT_NE(program.output().find("the unsaved functions are saved in REDNING.FNK\n"), std::string::npos)
       << program.output();
+}
+
+// Another client destroys the program's window: the display refuses what the program asks of the
+// window next. The unsaved function is saved in REDNING.FNK and the program ends with 1 and a
+// report, not from inside the display library with the function lost.
+TEST(WindowE2E, RefusedRequestSavesUnsavedFunctionsFirst) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  TempDir headless_dir;
+  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("an"), MachineConfig{}, headless_dir.path);
+  ASSERT_GE(expected.waits.size(), 11u);
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  defineSine(program);
+  ASSERT_EQ(waitForPicture(x, program, expected.waits[10], "refused-request-menu"), 0);
+  program.destroyWindow();
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_EQ(fs::file_size(program.dir() / "REDNING.FNK"), kFunctionFileSize);
+  const std::string output = program.output();
+  EXPECT_NE(output.find("the unsaved functions are saved in REDNING.FNK\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("kurvana: the display refused a request ("), std::string::npos) << output;
 }
 
 // On the two-colour adapters the graph screen keeps the monitor's 4:3 shape: a function file in the
