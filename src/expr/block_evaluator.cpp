@@ -82,7 +82,7 @@ Pair quickPair(Pair a, Pair b, Pair& r) {
   if constexpr (A == Arith::Div) r = _mm_div_pd(a, b);
   if constexpr (A == Arith::Square) r = _mm_mul_pd(a, a);
   if constexpr (A == Arith::Cube) r = _mm_mul_pd(_mm_mul_pd(a, a), a);
-  const Pair m = magnitude(r);
+  const Pair m = A == Arith::Square ? r : magnitude(r);  // a square is +0 or more, or not a number
   const Pair inRange = _mm_cmple_pd(m, _mm_set1_pd(DBL_MAX));
   if constexpr (A == Arith::Square || A == Arith::Cube) return _mm_and_pd(inRange, _mm_cmpge_pd(m, _mm_set1_pd(DBL_MIN)));
   return inRange;
