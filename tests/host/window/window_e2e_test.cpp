@@ -719,47 +719,38 @@ TEST(WindowE2E, EndSignalsSaveUnsavedFunctionsFirst) {
   }
 }
 
-// The display goes away under the program (the X server ends with the session): the unsaved
-// function is saved in REDNING.FNK first, and the program ends with 1 instead of hanging in the
-// dead connection.
-TEST(WindowE2E, LostDisplaySavesUnsavedFunctionsFirst) {
+// The display fails the program with an unsaved function: it goes away (the X server ends with
+// the session), or another client destroys the program's window so that the display refuses what
+// the program asks of the window next. Either way the function is saved in REDNING.FNK first and
+// the program ends with 1 and a report, instead of hanging in the dead connection or ending from
+// inside the display library with the function lost.
+TEST(WindowE2E, DisplayFailureSavesUnsavedFunctionsFirst) {
   SKIP_WITHOUT_DISPLAY_TOOLS();
   TempDir headless_dir;
   const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("an"), MachineConfig{}, headless_dir.path);
   ASSERT_GE(expected.waits.size(), 11u);
-  Xvfb x;
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  Program program(x, KURVANA_BIN);
-  ASSERT_FALSE(program.window().empty()) << program.output();
-  defineSine(program);
-  ASSERT_EQ(waitForPicture(x, program, expected.waits[10], "lost-display-menu"), 0);
-  x.stop();
-  EXPECT_EQ(program.exitCode(), 1);
-  EXPECT_EQ(fs::file_size(program.dir() / "REDNING.FNK"), kFunctionFileSize);
-  EXPECT_NE(program.output().find("the unsaved functions are saved in REDNING.FNK\n"), std::string::npos)
-      << program.output();
-}
-
-// Another client destroys the program's window: the display refuses what the program asks of the
-// window next. The unsaved function is saved in REDNING.FNK and the program ends with 1 and a
-// report, not from inside the display library with the function lost.
-TEST(WindowE2E, RefusedRequestSavesUnsavedFunctionsFirst) {
-  SKIP_WITHOUT_DISPLAY_TOOLS();
-  TempDir headless_dir;
-  const HeadlessRun expected = headlessRun(textKeys(" ") + kDefineSin + textKeys("an"), MachineConfig{}, headless_dir.path);
-  ASSERT_GE(expected.waits.size(), 11u);
-  Xvfb x;
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  Program program(x, KURVANA_BIN);
-  ASSERT_FALSE(program.window().empty()) << program.output();
-  defineSine(program);
-  ASSERT_EQ(waitForPicture(x, program, expected.waits[10], "refused-request-menu"), 0);
-  program.destroyWindow();
-  EXPECT_EQ(program.exitCode(), 1);
-  EXPECT_EQ(fs::file_size(program.dir() / "REDNING.FNK"), kFunctionFileSize);
-  const std::string output = program.output();
-  EXPECT_NE(output.find("the unsaved functions are saved in REDNING.FNK\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("kurvana: the display refused a request ("), std::string::npos) << output;
+  const struct {
+    const char* name;
+    bool destroy_window;  // else the server ends
+    const char* report;
+  } failures[] = {{"lost-display", false, "kurvana: the connection to the display is lost\n"},
+                  {"refused-request", true, "kurvana: the display refused a request ("}};
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Program program(x, KURVANA_BIN);
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    defineSine(program);
+    ASSERT_EQ(waitForPicture(x, program, expected.waits[10], std::string(failure.name) + "-menu"), 0);
+    if (failure.destroy_window) program.destroyWindow();
+    else x.stop();
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(fs::file_size(program.dir() / "REDNING.FNK"), kFunctionFileSize);
+    const std::string output = program.output();
+    EXPECT_NE(output.find("the unsaved functions are saved in REDNING.FNK\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(failure.report), std::string::npos) << output;
+  }
 }
 
 // On the two-colour adapters the graph screen keeps the monitor's 4:3 shape: a function file in the
