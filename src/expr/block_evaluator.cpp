@@ -194,20 +194,20 @@ template <Arith In, Arith Out, int ST, int SL, int SR>
 void pairJoinLanes(const double* t, const double* l, const double* r, double* out, const Pass& pass) {
 #if defined(__SSE2__)
   if constexpr (kPairwise<In>) {
-  const Pair sharedT = _mm_set1_pd(t[0]);
-  const Pair sharedL = _mm_set1_pd(l[0]);
-  const Pair sharedR = _mm_set1_pd(r[0]);
-  const bool good = allPairs(pass, [&](int i) {
-    Pair inner;
-    Pair v;
-    const Pair innerOk = quickPair<In>(SL ? _mm_loadu_pd(l + i) : sharedL, SR ? _mm_loadu_pd(r + i) : sharedR, inner);
-    const Pair ok = quickPair<Out>(ST ? _mm_loadu_pd(t + i) : sharedT, inner, v);
-    _mm_storeu_pd(out + i, v);
-    if constexpr (kFiniteChecked<In> && kKeepsNonFinite<Out>) return ok;
-    return _mm_and_pd(ok, innerOk);
-  });
-  if (good) [[likely]]
-    return;
+    const Pair sharedT = _mm_set1_pd(t[0]);
+    const Pair sharedL = _mm_set1_pd(l[0]);
+    const Pair sharedR = _mm_set1_pd(r[0]);
+    const bool good = allPairs(pass, [&](int i) {
+      Pair inner;
+      Pair v;
+      const Pair innerOk = quickPair<In>(SL ? _mm_loadu_pd(l + i) : sharedL, SR ? _mm_loadu_pd(r + i) : sharedR, inner);
+      const Pair ok = quickPair<Out>(ST ? _mm_loadu_pd(t + i) : sharedT, inner, v);
+      _mm_storeu_pd(out + i, v);
+      if constexpr (kFiniteChecked<In> && kKeepsNonFinite<Out>) return ok;
+      return _mm_and_pd(ok, innerOk);
+    });
+    if (good) [[likely]]
+      return;
   }
 #endif
   for (int i = 0; i < pass.count; ++i) {
@@ -332,6 +332,14 @@ bool powerOfTwo(double d) {
 
 bool isNumber(const CodeNode& node, double value) { return node.kind == NodeKind::Number && node.number == value; }
 
+// The operation for `right`, the operand of `rightNode`: a division by a power-of-two number is
+// a multiplication by its reciprocal, which `right` then holds.
+Arith byReciprocal(Arith arith, const CodeNode& rightNode, Operand& right) {
+  if (arith != Arith::Div || rightNode.kind != NodeKind::Number || !powerOfTwo(right.shared)) return arith;
+  right.shared = 1 / right.shared;
+  return Arith::Mul;
+}
+
 // One pass of a form without calls over the x lanes `xs`; the result lanes go to `values`. Two
 // rewrites keep every bit: a NEG whose value is squared is left out ((-a)*(-a) is a*a), and a
 // division by a power-of-two number is a multiplication by its reciprocal.
@@ -344,34 +352,30 @@ void runPass(const CompiledExpr& form, const double* xs, double* values, const P
   };
   const auto isLeaf = [](const CodeNode& n) { return n.kind == NodeKind::Number || n.kind == NodeKind::Variable; };
   const auto isX = [](const CodeNode& n) { return n.kind == NodeKind::Variable && n.index == kVariableX; };
+  // Where the node ending at `end` puts its lanes: straight into the caller's values when it is
+  // the last one and the pass has no padding.
+  const auto intoAt = [&](int end) { return end == last && pass.span == pass.count ? values : nullptr; };
   int depth = 0;
   for (int i = 0; i <= last; ++i) {
     const CodeNode& node = nodes[i];
-    double* into = i == last && pass.span == pass.count ? values : nullptr;
     // A leaf pair with x in it and the stack operator after it: one loop.
     if (depth >= 1 && i + 3 <= last && isLeaf(node) && isLeaf(nodes[i + 1]) && (isX(node) || isX(nodes[i + 1])) &&
         nodes[i + 2].kind == NodeKind::Operator && nodes[i + 3].kind == NodeKind::Operator) {
-      Arith in = arithAt(nodes, i + 2);
-      const Arith out = arithAt(nodes, i + 3);
-      Operand l = leaf(node);
+      const Operand l = leaf(node);
       Operand r = leaf(nodes[i + 1]);
-      if (in == Arith::Div && nodes[i + 1].kind == NodeKind::Number && powerOfTwo(r.shared)) {
-        in = Arith::Mul;
-        r.shared = 1 / r.shared;
-      }
+      const Arith in = byReciprocal(arithAt(nodes, i + 2), nodes[i + 1], r);
+      const Arith out = arithAt(nodes, i + 3);
       if (in != Arith::Pow && static_cast<int>(out) < kJoins) {
-        into = i + 3 == last && pass.span == pass.count ? values : nullptr;
-        pairJoin(in, out, operands[depth - 1], l, r, depth - 1, pass, into);
+        pairJoin(in, out, operands[depth - 1], l, r, depth - 1, pass, intoAt(i + 3));
         i += 3;
         continue;
       }
     }
+    double* const into = intoAt(i);
     switch (node.kind) {
       case NodeKind::Number:
-        operands[depth++] = {nullptr, node.number};
-        break;
       case NodeKind::Variable:
-        operands[depth++] = node.index == kVariableX ? Operand{xs, 0} : Operand{nullptr, variableValues[node.index]};
+        operands[depth++] = leaf(node);
         break;
       case NodeKind::Builtin:
         if (node.index == kBuiltinNeg && i + 2 <= last && isNumber(nodes[i + 1], 2) &&
@@ -381,11 +385,7 @@ void runPass(const CompiledExpr& form, const double* xs, double* values, const P
         break;
       case NodeKind::Operator: {
         Operand& right = operands[depth - 1];
-        Arith arith = arithAt(nodes, i);
-        if (arith == Arith::Div && nodes[i - 1].kind == NodeKind::Number && powerOfTwo(right.shared)) {
-          arith = Arith::Mul;
-          right.shared = 1 / right.shared;
-        }
+        const Arith arith = byReciprocal(arithAt(nodes, i), nodes[i - 1], right);
         runBinary(arith, operands[depth - 2], right, depth - 2, pass, into);
         --depth;
         break;
