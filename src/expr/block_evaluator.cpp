@@ -411,11 +411,8 @@ void evaluateFunctionBlock(int function, const double* xs, int n, double* values
   if (form.first == nullptr || form.hasCalls) {
     // Calls share the value stack and the call limits with the caller: single evaluations.
     for (int i = 0; i < n; ++i) {
-      mathFaultFlag = 0;
-      variableValues[kVariableX] = xs[i];
-      values[i] = evaluateFunction(function);
-      faults[i] = mathFaultFlag;
-      any |= mathFaultFlag;
+      values[i] = evaluateFunctionAt(function, xs[i], &faults[i]);
+      any |= faults[i];
     }
   } else {
     faultSeen = false;
