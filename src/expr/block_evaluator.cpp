@@ -294,23 +294,6 @@ constexpr UnaryRunner kUnary[kBuiltinCount] = {  // ORDER BUILTINS
     unary<0>, unary<1>, unary<2>,  unary<3>,  unary<4>,  unary<5>,  unary<6>, unary<7>,
     unary<8>, unary<9>, unary<10>, unary<11>, unary<12>, unary<13>, unary<14>};
 
-// The operation of an operator node, as the single evaluator picks it: a power whose exponent is
-// the number node 2 or 3 just before it is done by multiplication.
-Arith arithAt(const CodeNode* nodes, int i) {
-  switch (nodes[i].index) {
-    case '+': return Arith::Add;
-    case '-': return Arith::Sub;
-    case '*': return Arith::Mul;
-    case '/': return Arith::Div;
-    default: {
-      const CodeNode& right = nodes[i - 1];
-      if (right.kind == NodeKind::Number && right.number == 2) return Arith::Square;
-      if (right.kind == NodeKind::Number && right.number == 3) return Arith::Cube;
-      return Arith::Pow;
-    }
-  }
-}
-
 void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pass& pass, double* into) {
   switch (arith) {
     case Arith::Add: return binary<Arith::Add>(a, b, position, pass, into);
@@ -323,21 +306,13 @@ void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pa
   }
 }
 
-// A divisor that is a power of two (in a double's range both ways): dividing by it gives the
-// same bits as multiplying by its reciprocal, which is exact.
-bool powerOfTwo(double d) {
-  int exponent = 0;
-  return d > 0 && d <= DBL_MAX && std::frexp(d, &exponent) == 0.5 && exponent >= -1020 && exponent <= 1022;
-}
-
-bool isNumber(const CodeNode& node, double value) { return node.kind == NodeKind::Number && node.number == value; }
-
-// The operation for `right`, the operand of `rightNode`: a division by a power-of-two number is
-// a multiplication by its reciprocal, which `right` then holds.
-Arith byReciprocal(Arith arith, const CodeNode& rightNode, Operand& right) {
-  if (arith != Arith::Div || rightNode.kind != NodeKind::Number || !powerOfTwo(right.shared)) return arith;
-  right.shared = 1 / right.shared;
-  return Arith::Mul;
+// The operation of operator node i, whose right operand is `right` (node i - 1 when that is a
+// leaf): a multiplication by the reciprocal of a power-of-two divisor leaves the reciprocal in
+// `right`.
+Arith operatorArith(const CodeNode* nodes, int i, Operand& right) {
+  const Arith arith = arithOf(nodes[i], &nodes[i - 1]);
+  if (nodes[i].index == '/' && arith == Arith::Mul) right.shared = 1 / right.shared;
+  return arith;
 }
 
 // One pass of a form without calls over the x lanes `xs`; the result lanes go to `values`. Two
@@ -350,7 +325,6 @@ void runPass(const CompiledExpr& form, const double* xs, double* values, const P
     if (n.kind == NodeKind::Number) return Operand{nullptr, n.number};
     return n.index == kVariableX ? Operand{xs, 0} : Operand{nullptr, variableValues[n.index]};
   };
-  const auto isLeaf = [](const CodeNode& n) { return n.kind == NodeKind::Number || n.kind == NodeKind::Variable; };
   const auto isX = [](const CodeNode& n) { return n.kind == NodeKind::Variable && n.index == kVariableX; };
   // Where the node ending at `end` puts its lanes: straight into the caller's values when it is
   // the last one and the pass has no padding.
@@ -363,8 +337,8 @@ void runPass(const CompiledExpr& form, const double* xs, double* values, const P
         nodes[i + 2].kind == NodeKind::Operator && nodes[i + 3].kind == NodeKind::Operator) {
       const Operand l = leaf(node);
       Operand r = leaf(nodes[i + 1]);
-      const Arith in = byReciprocal(arithAt(nodes, i + 2), nodes[i + 1], r);
-      const Arith out = arithAt(nodes, i + 3);
+      const Arith in = operatorArith(nodes, i + 2, r);
+      const Arith out = arithOf(nodes[i + 3], nullptr);
       if (in != Arith::Pow && static_cast<int>(out) < kJoins) {
         pairJoin(in, out, operands[depth - 1], l, r, depth - 1, pass, intoAt(i + 3));
         i += 3;
@@ -378,14 +352,12 @@ void runPass(const CompiledExpr& form, const double* xs, double* values, const P
         operands[depth++] = leaf(node);
         break;
       case NodeKind::Builtin:
-        if (node.index == kBuiltinNeg && i + 2 <= last && isNumber(nodes[i + 1], 2) &&
-            nodes[i + 2].kind == NodeKind::Operator && nodes[i + 2].index == '^')
-          break;
+        if (squaredNeg(nodes, form.count, i)) break;
         kUnary[node.index](operands[depth - 1], depth - 1, pass, into);
         break;
       case NodeKind::Operator: {
         Operand& right = operands[depth - 1];
-        const Arith arith = byReciprocal(arithAt(nodes, i), nodes[i - 1], right);
+        const Arith arith = operatorArith(nodes, i, right);
         runBinary(arith, operands[depth - 2], right, depth - 2, pass, into);
         --depth;
         break;

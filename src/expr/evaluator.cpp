@@ -545,35 +545,7 @@ int chainFirstRow(Arith a) {
 
 bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
 
-bool isLeaf(const CodeNode& node) { return node.kind == NodeKind::Number || node.kind == NodeKind::Variable; }
-
 bool isOperatorChar(int c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
-
-bool isNumber(const CodeNode& node, double value) { return node.kind == NodeKind::Number && node.number == value; }
-
-// A divisor that is a power of two (with its reciprocal in a double's range): dividing by it
-// gives the same bits as multiplying by its reciprocal, which is exact.
-bool powerOfTwo(double d) {
-  int exponent = 0;
-  return d > 0 && d <= DBL_MAX && std::frexp(d, &exponent) == 0.5 && exponent >= -1020 && exponent <= 1022;
-}
-
-// The operation of an operator node; a power by a right operand that is the number 2 or 3 is
-// done by multiplication, and a division by a power-of-two number by multiplication by its
-// reciprocal.
-Arith arithOf(const CodeNode& op, const CodeNode* rightLeaf) {
-  const bool number = rightLeaf != nullptr && rightLeaf->kind == NodeKind::Number;
-  switch (op.index) {
-    case '+': return Arith::Add;
-    case '-': return Arith::Sub;
-    case '*': return Arith::Mul;
-    case '/': return number && powerOfTwo(rightLeaf->number) ? Arith::Mul : Arith::Div;
-    default:
-      if (number && rightLeaf->number == 2) return Arith::Square;
-      if (number && rightLeaf->number == 3) return Arith::Cube;
-      return Arith::Pow;
-  }
-}
 
 // Where a step reads a leaf; `divisor`: the leaf is the right operand of a division, read as
 // its reciprocal when that is a multiplication.
@@ -584,12 +556,6 @@ const double* leafValue(CodeNode& leaf, bool divisor) {
     return &leaf.reciprocal;
   }
   return &leaf.number;
-}
-
-// The nodes the steps cover: all but a NEG whose value is squared («-x^2»: x NEG 2 ^).
-bool leftOut(const CodeNode* nodes, int count, int i) {
-  return nodes[i].kind == NodeKind::Builtin && nodes[i].index == kBuiltinNeg && i + 2 < count &&
-         isNumber(nodes[i + 1], 2) && nodes[i + 2].kind == NodeKind::Operator && nodes[i + 2].index == '^';
 }
 
 }  // namespace
@@ -663,7 +629,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
   // choice reads nothing from; every step covers at least one node.
   const auto after = [&](int i) {  // the node that follows node i, NEGs left out skipped
     int j = i + 1;
-    if (j < count && leftOut(nodes, count, j)) ++j;
+    if (j < count && squaredNeg(nodes, count, j)) ++j;
     return j;
   };
   const auto is = [&](int i, NodeKind kind) { return i < count && nodes[i].kind == kind; };

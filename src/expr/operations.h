@@ -212,4 +212,43 @@ inline bool quickBuiltin(double v, double& r) {
   return true;
 }
 
+// ---- rewrites of a compiled form that keep every bit ----------------------------------------
+//
+// Both evaluators make them, so that their values and faults agree.
+
+inline bool isLeaf(const CodeNode& node) { return node.kind == NodeKind::Number || node.kind == NodeKind::Variable; }
+
+inline bool isNumber(const CodeNode& node, double value) { return node.kind == NodeKind::Number && node.number == value; }
+
+// A divisor that is a power of two (with its reciprocal in a double's range): dividing by it
+// gives the same bits as multiplying by its reciprocal, which is exact.
+inline bool powerOfTwo(double d) {
+  int exponent = 0;
+  return d > 0 && d <= DBL_MAX && std::frexp(d, &exponent) == 0.5 && exponent >= -1020 && exponent <= 1022;
+}
+
+// The operation of an operator node whose right operand is the leaf `rightLeaf` (null: not a
+// leaf): a power by the number 2 or 3 is done by multiplication, and a division by a
+// power-of-two number by multiplication by its reciprocal.
+inline Arith arithOf(const CodeNode& op, const CodeNode* rightLeaf) {
+  const bool number = rightLeaf != nullptr && rightLeaf->kind == NodeKind::Number;
+  switch (op.index) {
+    case '+': return Arith::Add;
+    case '-': return Arith::Sub;
+    case '*': return Arith::Mul;
+    case '/': return number && powerOfTwo(rightLeaf->number) ? Arith::Mul : Arith::Div;
+    default:
+      if (number && rightLeaf->number == 2) return Arith::Square;
+      if (number && rightLeaf->number == 3) return Arith::Cube;
+      return Arith::Pow;
+  }
+}
+
+// Node i is a NEG whose value is squared («-x^2»: x NEG 2 ^), which is left out: (-a)*(-a) is
+// a*a to the bit.
+inline bool squaredNeg(const CodeNode* nodes, int count, int i) {
+  return nodes[i].kind == NodeKind::Builtin && nodes[i].index == kBuiltinNeg && i + 2 < count &&
+         isNumber(nodes[i + 1], 2) && nodes[i + 2].kind == NodeKind::Operator && nodes[i + 2].index == '^';
+}
+
 }  // namespace exprops
