@@ -36,9 +36,11 @@ constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>\x1b[?2004l
 constexpr char kLeaveCursorShape[] = "\x1b[0 q";
 // How long the start-up probe waits for the terminal's replies.
 constexpr int kProbeTimeoutMs = 300;
-// Asks for the cursor style (a status string request for DECSCUSR), then for the device
-// attributes, which every terminal answers, and answers in order: once that reply is in, the
-// cursor style's either came or never will.
+// Asks for the cursor style (a status string request for DECSCUSR). It goes out with the probe's
+// first round where the terminal is probed; elsewhere on its own, followed by the device
+// attributes query, which every terminal answers, and answers in order: once that reply is in,
+// the cursor style's either came or never will.
+constexpr char kCursorStyleQuery[] = "\x1bP$q q\x1b\\";
 constexpr char kStartQueries[] = "\x1bP$q q\x1b\\\x1b[c";
 
 struct TerminalState {
@@ -278,10 +280,14 @@ bool TerminalHost::start(int in_fd, int out_fd) {
   std::atexit(restoreAtExit);
 
   enterModes();
-  caps_ = probeTerminal(in_fd, out_fd, graphics_wanted_, kProbeTimeoutMs);
+  caps_ = probeTerminal(in_fd, out_fd, graphics_wanted_, kProbeTimeoutMs,
+                        g_term.cursor_shapes ? kCursorStyleQuery : "", decoder_);
   pixels_ = PixelView(caps_.mode);
-  if (!caps_.typed.empty()) decoder_.feed(caps_.typed, steadyMs(), keys_, &replies_);
-  if (g_term.cursor_shapes) {
+  keys_ = std::move(caps_.typed);
+  replies_ = std::move(caps_.replies);
+  takeReplies();
+  awaiting_attributes_ = caps_.replies_pending;
+  if (g_term.cursor_shapes && !caps_.probed) {
     writeRaw(out_fd, kStartQueries, sizeof kStartQueries - 1);
     awaiting_attributes_ = true;
   }
