@@ -141,7 +141,7 @@ TEST(TerminalE2E, LongPasteIsNotLost) {
   Session s(kProbe, "");
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("COUNT=0"));
-  s.text("d" + std::string(3000, 'z'));  // the probe sleeps on d while the rest comes in
+  s.text("d" + std::string(3000, 'z'));  // the probe is busy on d while the rest comes in
   EXPECT_TRUE(s.waitFor("COUNT=3001", 20000)) << s.screen();
 }
 

@@ -135,7 +135,7 @@ TEST(TerminalPty, UnaskedRepliesAreNoKeys) {
 }
 
 // A burst that fits the host's queue rings no bell; one far beyond it rings exactly one, however
-// many keys it drops. The probe sleeps on 'd', so the whole burst arrives while it does not read.
+// many keys it drops. The probe is busy on 'd', so the whole burst arrives while it takes no key.
 TEST(TerminalPty, KeyBurstRingsOneBellWhenTooLong) {
   PtyTerminal t;
   ASSERT_TRUE(t.started());
@@ -186,4 +186,22 @@ TEST(TerminalPty, AsksTheSixelSizeOnlyOfASixelTerminal) {
     t.type("q");
     EXPECT_EQ(t.exitCode(), 0) << c.id;
   }
+}
+
+// A key typed during a pause ends it: the program acts on typed-ahead keys at once (the probe's
+// 'w' pauses 5 s and shows how long the pause took).
+TEST(TerminalPty, TypedKeyCutsAPauseShort) {
+  PtyTerminal t;
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.pump(5000, "COUNT=0"));
+  t.type("w");
+  t.wait(200);
+  const std::size_t from = t.output().size();
+  t.type("z");
+  ASSERT_TRUE(t.pump(10000, "PAUSE=", from));
+  const long pause_ms = std::stol(t.output().substr(t.output().find("PAUSE=", from) + 6));
+  EXPECT_GE(pause_ms, 150);
+  EXPECT_LT(pause_ms, 4000);
+  t.type("q");
+  EXPECT_EQ(t.exitCode(), 0);
 }

@@ -320,7 +320,7 @@ void TerminalHost::delay(uint32_t delay_ms) {
   printer_.flush();
   const uint64_t end_ms = nowMs() + delay_ms;
   refresh();
-  while (nowMs() < end_ms) {
+  while (nowMs() < end_ms && keyQueueLength() == 0) {  // a key read meanwhile ends the pause
     waitForInput(timeoutMs(end_ms));
     refresh();  // only the blink phase or the terminal's size can have changed meanwhile
   }
