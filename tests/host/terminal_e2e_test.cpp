@@ -198,10 +198,10 @@ TEST(TerminalE2E, TooSmallTerminalShowsNoticeUntilResized) {
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("PROBE"));
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 70 -y 20");
-  EXPECT_TRUE(s.waitFor("needs a terminal of at least 80x24")) << s.screen();
+  EXPECT_TRUE(s.waitFor("KURVANA trenger en terminal på minst 80x24")) << s.screen();
   s.text("dd");  // typed at the notice: the program must not act on keys it cannot show
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 40 -y 10");
-  EXPECT_TRUE(s.waitFor("80x24 characters; this one has 40x10.")) << s.screen();
+  EXPECT_TRUE(s.waitFor("80x24 tegn; denne har 40x10.")) << s.screen();
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 80 -y 25");
   EXPECT_TRUE(s.waitFor("PROBE mode=3")) << s.screen();
   EXPECT_EQ(line(s.screen(), 24).back(), '#');

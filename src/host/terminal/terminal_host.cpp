@@ -19,6 +19,7 @@
 
 #include "host/terminal/screen_render.h"
 #include "host/terminal/screen_view.h"
+#include "host/terminal/size_notice.h"
 #include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
@@ -461,7 +462,7 @@ void TerminalHost::refresh() {
   if (term_columns_ < need_columns || term_rows_ < need_rows) {
     if (!notice_shown_) {
       const std::string notice =
-          pixels_.clear() + smallTerminalNotice(need_columns, need_rows, term_columns_, term_rows_);
+          pixels_.clear() + tooSmallNotice(need_columns, need_rows, term_columns_, term_rows_);
       writeRaw(g_term.out_fd, notice.data(), notice.size());
       notice_shown_ = true;
       shown_ = Frame{};
