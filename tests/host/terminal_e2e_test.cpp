@@ -492,3 +492,39 @@ TEST(ProgramE2E, RunsIn80x24AndCentredIn100x30) {
   }
 #endif
 }
+
+// What a terminal sends in reply reaches the program as no key: a VT420's device attributes at
+// the about window leave it open, a cursor report with a 40-digit row at the menu opens nothing,
+// and an OSC colour reply that trickles in over longer than the string timeout does not end the
+// program with the a's of its tail.
+TEST(ProgramE2E, TerminalRepliesAreNoKeys) {
+  REQUIRE_TMUX();
+#ifndef KURVANA_BIN
+  GTEST_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
+#else
+  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+  Session s(KURVANA_BIN, "");
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.waitFor("KURVANA v2.11")) << s.screen();
+  s.text("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c");
+  pause();
+  EXPECT_NE(s.screen().find("KURVANA v2.11"), std::string::npos) << s.screen();
+  s.keys("Space");
+  ASSERT_TRUE(s.waitFor(" MENY ")) << s.screen();
+  ASSERT_TRUE(s.waitGone("KURVANA v2.11")) << s.screen();
+  pause();  // the menu's opening has played
+  const std::string menu = s.screen();
+  s.text("\x1b[" + std::string(40, '7') + ";R");
+  pause();
+  EXPECT_TRUE(s.screen() == menu) << s.screen();
+  for (const char* piece : {"\x1b]11;rgb:aa", "aa/aa", "aa/aa", "aa\x1b\\"}) {
+    s.text(piece);
+    pause();  // 0.9 s from its first byte to its last, 0.3 s between pieces
+  }
+  EXPECT_FALSE(s.ended());
+  EXPECT_TRUE(s.screen() == menu) << s.screen();
+  s.text("A");
+  EXPECT_EQ(s.exitCode(), 0) << s.screen();
+#endif
+}
