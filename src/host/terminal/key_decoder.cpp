@@ -14,8 +14,8 @@ constexpr char kEsc = 0x1B;
 constexpr char kBel = 0x07;
 constexpr char kCan = 0x18;  // CAN and SUB cancel a control string
 constexpr char kSub = 0x1A;
-// The most parameter bytes a key's CSI sequence has (ESC [ 2 7 ; 5 ; 9 ~ of modifyOtherKeys has
-// seven); a sequence with more is a reply, and waits for its rest as long as a control string.
+// The most parameter bytes a key's CSI sequence has (ESC [ 2 7 ; 5 ; 1 2 7 ~ of modifyOtherKeys
+// has eight); a sequence with more is a reply, and waits for its rest as long as a control string.
 constexpr std::size_t kLongestKeyParams = 8;
 
 using Mods = PcModifiers;
