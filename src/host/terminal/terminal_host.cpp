@@ -35,7 +35,7 @@ constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?7l\x1b[?2004l\x1b[?25l\x1b[0m\x
 constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1049l";
 // The terminal's own cursor shape again, where we set ours and it did not tell us its own.
 constexpr char kLeaveCursorShape[] = "\x1b[0 q";
-// How long the start-up probe waits for the terminal's replies.
+// How long the start-up probe waits for the terminal's replies to each round of its queries.
 constexpr int kProbeTimeoutMs = 300;
 // Asks for the cursor style (a status string request for DECSCUSR). It goes out with the probe's
 // first round where the terminal is probed; elsewhere on its own, followed by the device
