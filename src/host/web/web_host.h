@@ -1,0 +1,92 @@
+// The web host: the virtual PC in a page's canvas, pixel for pixel as the window host shows it
+// (the composition and the 4:3 fit of host/compose), with the keyboard of the page, files kept in
+// the browser and printouts offered as pictures of the paper. Built with Emscripten only; the
+// program's blocking waits become yields to the browser (Asyncify), so an idle program costs
+// nothing between its blink timers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/compose/console_font.h"
+#include "host/compose/frame_compose.h"
+#include "host/compose/picture_fit.h"
+#include "host/web/web_keys.h"
+#include "platform/file_system.h"
+#include "platform/host.h"
+
+// The disk of the page: the real file services on the browser's file system, noting every change
+// so that the host hands it to the browser's storage at the next wait.
+class WebFileSystem final : public FileSystem {
+ public:
+  long writeFile(int fd, const void* buffer, std::size_t count) override;
+  int renameFile(const std::string& from, const std::string& to, bool replace) override;
+  int removeFile(const std::string& path) override;
+  bool changed = false;  // since the last hand-over to the browser's storage
+};
+
+class WebHost final : public Host {
+ public:
+  WebHost() = default;
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // Reads the console fonts (the page has put them into the file system before the program
+  // starts), installs the page's disk and itself as the host. False with `error` when a font
+  // cannot be read.
+  bool start(std::string* error);
+
+  void idle() override;
+  void delay(uint32_t delay_ms) override;
+  uint64_t nowMs() override;
+  void bell() override;
+  uint8_t printerWrite(uint8_t byte) override;
+  [[noreturn]] void exitProgram(int code) override;
+
+  // From the page, while the program waits: a key press; true when it is one of the PC's, so the
+  // browser must not act on it.
+  bool keyPress(const std::string& code, const std::string& key, WebModifiers mods);
+
+ private:
+  // Everything a wait does before it yields: printouts and changed files to the page, the picture.
+  void beforeWait();
+  // Composes the picture again when the screen, a blink phase or the cursor changed, and puts
+  // into the canvas what changed (every row when the canvas's size or the border colour changed).
+  void refresh();
+  void draw(bool all, RowSpan rows);
+  // Milliseconds until the next blink phase that changes the picture, or until `limit_ms`; -1
+  // when nothing is due.
+  int timeoutMs(uint64_t limit_ms);
+  // The bytes printed since the last wait, as one printout: its pages as pictures to the page.
+  void handOverPrintout();
+
+  ConsoleFont font8_, font14_, font16_;
+  Picture picture_;            // what the canvas shows, at the picture's own size
+  Picture next_;               // the one being composed
+  bool picture_valid_ = false;
+  bool showing_graphics_ = false;
+  uint32_t graphics_generation_ = 0;
+  TextView text_;
+  bool text_blinks_ = false;
+  bool text_phase_ = true;
+  bool cursor_phase_ = true;
+  uint32_t border_rgb_ = 0;
+
+  // The canvas's pixels as we draw them (0xRRGGBB), and the same rows as the canvas takes them
+  // (bytes R, G, B, A).
+  std::vector<uint32_t> frame_;
+  std::vector<uint32_t> rgba_;
+  int frame_w_ = 0, frame_h_ = 0;
+  PictureFit fit_;
+  ScaleTaps taps_x_, taps_y_;
+
+  std::vector<uint8_t> printout_;  // printed since the last wait
+  int printouts_ = 0;
+  WebFileSystem disk_;
+  uint64_t awake_since_ms_ = 0;  // when the last wait ended: what follows is the program's own time
+};
+
+// The installed web host, for the page's calls; nullptr before start.
+WebHost* webHost();
