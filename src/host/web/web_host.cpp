@@ -29,6 +29,8 @@ EM_JS(void, webFilesChanged, (), { Module.kurvana.filesChanged(); });
 EM_JS(void, webPrintoutPage, (int printout, int page, const void* pixels, int width, int height),
       { Module.kurvana.printoutPage(printout, page, pixels, width, height); });
 EM_JS(void, webBell, (), { Module.kurvana.bell(); });
+// The program waits for a key.
+EM_JS(void, webKeyWait, (), { Module.kurvana.keyWait(); });
 EM_JS(void, webEnded, (int code), { Module.kurvana.ended(code); });
 // How long the program ran between two waits and how long the host took to draw, for the page's
 // figures.
@@ -56,6 +58,11 @@ WebHost* webHost() { return g_host; }
 long WebFileSystem::writeFile(int fd, const void* buffer, std::size_t count) {
   changed = true;
   return FileSystem::writeFile(fd, buffer, count);
+}
+
+int WebFileSystem::syncFile(int) {
+  changed = true;
+  return 0;
 }
 
 int WebFileSystem::renameFile(const std::string& from, const std::string& to, bool replace) {
@@ -122,6 +129,7 @@ void WebHost::beforeWait() {
 
 void WebHost::idle() {
   beforeWait();
+  webKeyWait();
   if (keyQueueLength() == 0) webWait(timeoutMs(UINT64_MAX));
   awake_since_ms_ = nowMs();
 }

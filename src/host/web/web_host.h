@@ -21,6 +21,10 @@
 class WebFileSystem final : public FileSystem {
  public:
   long writeFile(int fd, const void* buffer, std::size_t count) override;
+  // Only notes the change: Emscripten's fsync hands the whole folder to IndexedDB through a yield,
+  // which a save made while the tab closes cannot wait for. The host hands it over at the next
+  // wait, or at once when the tab closes.
+  int syncFile(int fd) override;
   int renameFile(const std::string& from, const std::string& to, bool replace) override;
   int removeFile(const std::string& path) override;
   bool changed = false;  // since the last hand-over to the browser's storage

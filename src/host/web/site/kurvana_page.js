@@ -20,7 +20,10 @@
   let waitTimer = 0;
   let running = false;     // between main's start and the program's end
   let syncing = false, syncAgain = false;
-  const figures = { started: performance.now(), firstFrame: 0, graphs: [] };
+  // Figures for the tests and the curious: milliseconds from opening the page to the first key
+  // wait, the program's time for each graph screen, and the count of waits and the shortest timer
+  // (the tests reset those two to measure a stretch of time).
+  const figures = { firstKeyWait: 0, graphs: [], waits: 0, shortestWaitMs: Infinity };
 
   function wake() {
     if (!wakeProgram) return;
@@ -155,6 +158,8 @@
 
   const kurvana = {
     wait(timeoutMs) {
+      figures.waits++;
+      if (timeoutMs > 0) figures.shortestWaitMs = Math.min(figures.shortestWaitMs, timeoutMs);
       return new Promise((resolve) => {
         wakeProgram = resolve;
         if (timeoutMs >= 0) waitTimer = setTimeout(wake, timeoutMs);
@@ -164,7 +169,9 @@
     canvasHeight: () => canvas.height,
     putRows(at, width, y, rows) {
       context.putImageData(new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, at, width * rows * 4), width, rows), 0, y);
-      if (!figures.firstFrame) figures.firstFrame = performance.now() - figures.started;
+    },
+    keyWait() {
+      if (!figures.firstKeyWait) figures.firstKeyWait = performance.now();
     },
     filesChanged: store,
     printoutPage(printout, page, at, width, height) {
