@@ -34,7 +34,7 @@ WINDOW = (1200, 800)  # the browser's window; the canvas gets what the side colu
 GRAPH_KEY_MS = 1200   # in the headless run, how long the graph screen blinks before a key
 
 # BIOS key words of the keys the cases type, as a PC keyboard gives them.
-SPACE, RETURN, ESC, PGDN, RIGHT = "3920", "1C0D", "011B", "5100", "4D00"
+SPACE, RETURN, ESC, PGDN, RIGHT, F1, F5 = "3920", "1C0D", "011B", "5100", "4D00", "3B00", "3F00"
 LETTER = {"r": "1372", "g": "2267", "d": "2064", "l": "266C", "h": "2368"}
 
 
@@ -221,10 +221,11 @@ def write_ppm(path, w, h, rgb):
 
 def about(page, ref):
     """The page opens on the about window, the headless host's picture as the page scales it; a key
-    gives the menu; idle there, no timer fires faster than the blink needs."""
+    gives the menu; idle there, no timer fires faster than the blink needs; F5 and F1 are the
+    program's (the main function's choice, the help), not the browser's (a reload, its help)."""
     page.open()
     w, h = page.size()
-    r = ref("about", w, h, [1, 2], [SPACE])
+    r = ref("about", w, h, [1, 2, 3, 4, 5, 6], [SPACE, F5, ESC, F1, ESC])
     page.expect(r.pictures(1), "about")
     page.d.save_screenshot(os.path.join(page.shots, "web-about.png"))
     load_ms = page.js("return Module.kurvana.figures.firstKeyWait;")
@@ -238,6 +239,17 @@ def about(page, ref):
     # The cursor blinks every 133 ms: about 23 phase changes in 3 s, and no other wake-ups.
     if waits > 3 * 1000 / 133 + 4:
         raise Failure("%d waits in 3 s at the menu: faster than the blink" % waits)
+    page.js("window.notReloaded = true;")
+    page.keys(Keys.F5)
+    page.expect(r.pictures(3), "main-function")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(4), "menu-again")
+    page.keys(Keys.F1)
+    page.expect(r.pictures(5), "help")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(6), "menu-after-help")
+    if not page.js("return window.notReloaded === true;"):
+        raise Failure("F5 reloaded the page")
 
 
 def round_trip(page, ref):
