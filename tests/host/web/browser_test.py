@@ -276,13 +276,13 @@ def round_trip(page, ref):
     page.expect(r.pictures(11), "round-defined")
     page.keys("g")
     page.expect(r.pictures(12), "round-graph")
-    page.d.save_screenshot(os.path.join(page.shots, "web-graph.png"))
     page.keys(Keys.ARROW_RIGHT)
     page.expect(r.pictures(13), "round-graph-right")
     page.keys("d")
     page.expect(r.pictures(14), "round-graph-printed")
     page.until(lambda: page.d.find_elements(By.CSS_SELECTOR, "#printouts a"), "the printout's link")
     links = page.d.find_elements(By.CSS_SELECTOR, "#printouts a")
+    page.d.save_screenshot(os.path.join(page.shots, "web-graph.png"))  # the README's picture
     if len(links) != 1 or links[0].get_attribute("download") != "KURVANA-1-1.png":
         raise Failure("printouts offered: " + ", ".join(a.get_attribute("download") for a in links))
     pw, ph, paper = read_ppm(os.path.join(r.out, "page-1.ppm"))
