@@ -36,10 +36,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key(const char* code, const char* key, i
   return web->keyPress(code, key, m) ? 1 : 0;
 }
 
-// The tab closes or reloads: the program's last save of unsaved functions (REDNING.FNK), once.
-// Its note (UTF-8), or an empty text when nothing needed saving.
+// The tab closes or reloads: the program's last save of unsaved functions (REDNING.FNK). Its note
+// (UTF-8), or an empty text when nothing needed saving. The user may still stay on the page and
+// go on; the next close then saves what changed since, in the next free rescue file.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_before_unload() {
   g_text = runEndRequestHandler();
+  endRequestRearm();
   return g_text.c_str();
 }
 

@@ -350,13 +350,22 @@ def damaged(page, ref, work):
 
 def rescue(page, ref):
     """Reloading with an unsaved function asks first, and the functions are saved in REDNING.FNK
-    in the browser's folder, with the bytes a save of the same function gives."""
+    in the browser's folder, with the bytes a save of the same function gives. Who stays on the
+    page after the question and changes more gets those changes saved at the next close, in
+    REDNING1.FNK."""
     page.open()
     w, h = page.size()
     r = ref("rescue", w, h, [11], [SPACE, LETTER["r"], RETURN] + text_keys("SIN(x)") + [PGDN, LETTER["l"]] +
             text_keys("TEST") + [RETURN])
     page.keys(" ", "r", Keys.ENTER, "SIN(x)", Keys.PAGE_DOWN)
     page.expect(r.pictures(11), "rescue-defined")
+    # The question answered with "stay": the page's close handler runs, the page goes on.
+    page.js("window.dispatchEvent(new Event('beforeunload', {cancelable: true}));")
+    page.until(lambda: "REDNING.FNK" in page.listed(), "REDNING.FNK after the first question")
+    page.keys("r", Keys.ENTER)
+    ActionChains(page.d).key_down(Keys.CONTROL).send_keys("y").key_up(Keys.CONTROL).perform()  # clears the line
+    page.keys("COS(x)", Keys.PAGE_DOWN)
+    page.until(lambda: "f(x) = COS(x)" in page.screen_text(), "f(x) = COS(x)")
     # Headless Chromium answers the question itself; that the page asks is the cancelled event,
     # noted by a listener after the page's own where the reload cannot wipe it.
     page.js("window.addEventListener('beforeunload', (e) => sessionStorage.setItem('asked', String(e.defaultPrevented)));")
@@ -368,6 +377,9 @@ def rescue(page, ref):
         raise Failure("REDNING.FNK is missing or differs from a save of the same function: %s" % page.listed())
     if "REDNING.FNK" not in page.listed():
         raise Failure("REDNING.FNK is not listed")
+    later = page.file("REDNING1.FNK")
+    if later is None or b"COS(x)" not in later or b"SIN(x)" in later:
+        raise Failure("the change after staying is not in REDNING1.FNK: %s" % page.listed())
 
 
 def figures(page, ref, work, site):
