@@ -222,7 +222,8 @@ def write_ppm(path, w, h, rgb):
 def about(page, ref):
     """The page opens on the about window, the headless host's picture as the page scales it; a key
     gives the menu; idle there, no timer fires faster than the blink needs; F5 and F1 are the
-    program's (the main function's choice, the help), not the browser's (a reload, its help)."""
+    program's (the main function's choice, the help), not the browser's (a reload, its help); a
+    smaller window gets the picture fitted afresh."""
     page.open()
     w, h = page.size()
     r = ref("about", w, h, [1, 2, 3, 4, 5, 6], [SPACE, F5, ESC, F1, ESC])
@@ -250,6 +251,12 @@ def about(page, ref):
     page.expect(r.pictures(6), "menu-after-help")
     if not page.js("return window.notReloaded === true;"):
         raise Failure("F5 reloaded the page")
+    # A smaller window: the canvas follows, and the picture is fitted afresh.
+    page.d.set_window_size(900, 640)
+    page.until(lambda: page.size() != (w, h), "the canvas's new size")
+    time.sleep(0.3)
+    w2, h2 = page.size()
+    page.expect(ref("about-resized", w2, h2, [2], [SPACE]).pictures(2), "menu-resized")
 
 
 def round_trip(page, ref):

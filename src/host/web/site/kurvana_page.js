@@ -217,7 +217,13 @@
     FS.mkdirTree(FONT_DIR);
     FS.mkdir(FOLDER);
     FS.mount(FS.filesystems.IDBFS, {}, FOLDER);
-    const folder = new Promise((resolve, reject) => FS.syncfs(true, (e) => (e ? reject(e) : resolve())));
+    // Without the browser's storage (some private windows) the program still runs, on a folder
+    // that lasts as long as the page.
+    let warning = '';
+    const folder = new Promise((resolve) => FS.syncfs(true, (e) => {
+      if (e) warning = 'Nettleseren tar ikke vare på filene (' + e + '): de forsvinner når siden lukkes.';
+      resolve();
+    }));
     const fonts = FONTS.map(async (name) => {
       const response = await fetch('fonts/' + name);
       if (!response.ok) throw new Error('fonts/' + name + ': ' + response.status);
@@ -228,7 +234,7 @@
       FS.chdir(FOLDER);
       showFiles();
       running = true;
-      state.textContent = '';
+      state.textContent = warning;
       monitor.focus();
       Module.removeRunDependency('kurvana-files');
     }, (error) => kurvana.failed(String(error)));
