@@ -89,7 +89,7 @@ bool WebHost::start(std::string* error) {
   g_host = this;
   setHost(this);
   refresh();
-  awake_since_ms_ = nowMs();
+  awake_since_ms_ = emscripten_get_now();
   return true;
 }
 
@@ -113,7 +113,7 @@ bool WebHost::keyPress(const std::string& code, const std::string& key, WebModif
 }
 
 void WebHost::beforeWait() {
-  const uint64_t busy_from = awake_since_ms_;
+  const double busy_from = awake_since_ms_;
   handOverPrintout();
   if (disk_.changed) {
     disk_.changed = false;
@@ -121,17 +121,17 @@ void WebHost::beforeWait() {
   }
   const double draw_from = emscripten_get_now();
   const bool was_graphics = showing_graphics_;
-  const uint32_t generation = graphics_generation_;
   refresh();
-  if (showing_graphics_ && (!was_graphics || generation != graphics_generation_))
-    webBusy(static_cast<double>(nowMs() - busy_from), emscripten_get_now() - draw_from);
+  // A graph screen has just been drawn: how long it took since the key that asked for it.
+  if (showing_graphics_ && !was_graphics)
+    webBusy(emscripten_get_now() - busy_from, emscripten_get_now() - draw_from);
 }
 
 void WebHost::idle() {
   beforeWait();
   webKeyWait();
   if (keyQueueLength() == 0) webWait(timeoutMs(UINT64_MAX));
-  awake_since_ms_ = nowMs();
+  awake_since_ms_ = emscripten_get_now();
 }
 
 void WebHost::delay(uint32_t delay_ms) {
@@ -142,7 +142,7 @@ void WebHost::delay(uint32_t delay_ms) {
     webWait(timeoutMs(end_ms));
     refresh();
   }
-  awake_since_ms_ = nowMs();
+  awake_since_ms_ = emscripten_get_now();
 }
 
 void WebHost::exitProgram(int code) {

@@ -89,7 +89,7 @@ class WebHost final : public Host {
   std::vector<uint8_t> printout_;  // printed since the last wait
   int printouts_ = 0;
   WebFileSystem disk_;
-  uint64_t awake_since_ms_ = 0;  // when the last wait ended: what follows is the program's own time
+  double awake_since_ms_ = 0;  // when the last wait ended: what follows is the program's own time
 };
 
 // The installed web host, for the page's calls; nullptr before start.

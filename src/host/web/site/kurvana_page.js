@@ -115,6 +115,9 @@
     store();
   }
 
+  // Keys typed after a click on the screen go to the program again, whatever had focus before.
+  monitor.addEventListener('pointerdown', () => monitor.focus());
+
   document.getElementById('open').addEventListener('change', async (event) => {
     for (const file of event.target.files) await openFromComputer(file);
     event.target.value = '';
