@@ -408,17 +408,18 @@ def figures(page, ref, work, site):
     page.keys(" ", "h")
     page.until(lambda: "SET26" in page.screen_text(), "SET26 in the file list")
     page.keys(Keys.ENTER)
-    page.until(lambda: "a(x) = SIN(x)" in page.screen_text(), "the loaded set")
-    for _ in range(3):
+    page.until(lambda: "f(x) = LN(ABS(x)+1)" in page.screen_text(), "the loaded set")
+    for n in range(3):
         page.keys("g")
-        page.until(lambda: page.js("return Module.kurvana.figures.graphs.length") > _, "the graph screen")
+        page.until(lambda: page.js("return Module.kurvana.figures.graphs.length") > n, "the graph screen")
         time.sleep(0.5)
+        if n == 2:
+            page.d.save_screenshot(os.path.join(page.shots, "web-graph26.png"))
         page.keys(Keys.ESCAPE)
-        time.sleep(0.3)
+        page.until(lambda: "MENY" in page.screen_text(), "the menu")
     graphs = page.js("return Module.kurvana.figures.graphs;")
     print("figures: graph screen of 26 functions: " +
           ", ".join("%.1f ms (%.1f ms of it drawing the canvas)" % (g["busyMs"], g["drawMs"]) for g in graphs))
-    page.d.save_screenshot(os.path.join(page.shots, "web-graph26.png"))
 
 
 def main():

@@ -97,6 +97,8 @@ void writePrinter(const std::string& stream) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--set26") {
     if (chdir(argv[2]) != 0) return 2;
+    applyBuiltInSetup();  // each function's plot settings from the built-in set-up
+    resetAllFunctions();
     defineBenchFunctions();
     return writeFunctionFile("SET26.FNK") ? 0 : 1;
   }
