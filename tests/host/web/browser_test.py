@@ -36,6 +36,7 @@ GRAPH_KEY_MS = 1200   # in the headless run, how long the graph screen blinks be
 # BIOS key words of the keys the cases type, as a PC keyboard gives them.
 SPACE, RETURN, ESC, PGDN, RIGHT, F1, F5 = "3920", "1C0D", "011B", "5100", "4D00", "3B00", "3F00"
 LETTER = {"r": "1372", "g": "2267", "d": "2064", "l": "266C", "h": "2368"}
+AE, OE, AA = "0091", "009B", "0086"  # æ ø å: code page 865 characters without a key of their own
 
 
 class Failure(Exception):
@@ -222,11 +223,12 @@ def write_ppm(path, w, h, rgb):
 def about(page, ref):
     """The page opens on the about window, the headless host's picture as the page scales it; a key
     gives the menu; idle there, no timer fires faster than the blink needs; F5 and F1 are the
-    program's (the main function's choice, the help), not the browser's (a reload, its help); a
-    smaller window gets the picture fitted afresh."""
+    program's (the main function's choice, the help), not the browser's (a reload, its help); æ ø å
+    arrive as code page 865; a smaller window gets the picture fitted afresh."""
     page.open()
     w, h = page.size()
-    r = ref("about", w, h, [1, 2, 3, 4, 5, 6], [SPACE, F5, ESC, F1, ESC])
+    keys = [SPACE, F5, ESC, F1, ESC, LETTER["l"], AE, OE, AA, ESC]
+    r = ref("about", w, h, [1, 2, 3, 4, 5, 6, 10, 11], keys)
     page.expect(r.pictures(1), "about")
     page.d.save_screenshot(os.path.join(page.shots, "web-about.png"))
     load_ms = page.js("return Module.kurvana.figures.firstKeyWait;")
@@ -251,12 +253,17 @@ def about(page, ref):
     page.expect(r.pictures(6), "menu-after-help")
     if not page.js("return window.notReloaded === true;"):
         raise Failure("F5 reloaded the page")
+    # æ ø å typed into the file name (key waits 7 to 9) arrive as code page 865.
+    page.keys("l", "æøå")
+    page.expect(r.pictures(10), "name-aeoeaa")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(11), "menu-after-name")
     # A smaller window: the canvas follows, and the picture is fitted afresh.
     page.d.set_window_size(900, 640)
     page.until(lambda: page.size() != (w, h), "the canvas's new size")
     time.sleep(0.3)
     w2, h2 = page.size()
-    page.expect(ref("about-resized", w2, h2, [2], [SPACE]).pictures(2), "menu-resized")
+    page.expect(ref("about-resized", w2, h2, [11], keys).pictures(11), "menu-resized")
 
 
 def round_trip(page, ref):
