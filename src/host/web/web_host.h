@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "host/compose/console_font.h"
-#include "host/compose/frame_compose.h"
-#include "host/compose/picture_fit.h"
+#include "host/compose/screen_frame.h"
 #include "host/web/web_keys.h"
 #include "platform/file_system.h"
 #include "platform/host.h"
@@ -56,35 +55,14 @@ class WebHost final : public Host {
  private:
   // Everything a wait does before it yields: printouts and changed files to the page, the picture.
   void beforeWait();
-  // Composes the picture again when the screen, a blink phase or the cursor changed, and puts
-  // into the canvas what changed (every row when the canvas's size or the border colour changed).
+  // Brings the frame up to date and puts into the canvas the rows that changed.
   void refresh();
-  void draw(bool all, RowSpan rows);
-  // Milliseconds until the next blink phase that changes the picture, or until `limit_ms`; -1
-  // when nothing is due.
-  int timeoutMs(uint64_t limit_ms);
   // The bytes printed since the last wait, as one printout: its pages as pictures to the page.
   void handOverPrintout();
 
   ConsoleFont font8_, font14_, font16_;
-  Picture picture_;            // what the canvas shows, at the picture's own size
-  Picture next_;               // the one being composed
-  bool picture_valid_ = false;
-  bool showing_graphics_ = false;
-  uint32_t graphics_generation_ = 0;
-  TextView text_;
-  bool text_blinks_ = false;
-  bool text_phase_ = true;
-  bool cursor_phase_ = true;
-  uint32_t border_rgb_ = 0;
-
-  // The canvas's pixels as we draw them (0xRRGGBB), and the same rows as the canvas takes them
-  // (bytes R, G, B, A).
-  std::vector<uint32_t> frame_;
-  std::vector<uint32_t> rgba_;
-  int frame_w_ = 0, frame_h_ = 0;
-  PictureFit fit_;
-  ScaleTaps taps_x_, taps_y_;
+  ScreenFrame frame_;
+  std::vector<uint32_t> rgba_;  // the frame's rows as the canvas takes them (bytes R, G, B, A)
 
   std::vector<uint8_t> printout_;  // printed since the last wait
   int printouts_ = 0;
