@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "host/terminal/printer_file.h"
-#include "host/window/console_font.h"
-#include "host/window/frame_compose.h"
-#include "host/window/picture_fit.h"
+#include "host/compose/console_font.h"
+#include "host/compose/frame_compose.h"
+#include "host/compose/picture_fit.h"
 #include "platform/host.h"
 
 struct SDL_Window;
