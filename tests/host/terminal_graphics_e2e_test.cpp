@@ -104,11 +104,11 @@ TEST(TerminalGraphicsE2E, KittyGraphics) {
       << "the picture stays after Esc; see " << shotPath("kitty_text.png");
 }
 
-// The --graphics option takes the four modes and refuses others with the list.
+// The --graphics option refuses an unknown mode with the list of those it takes.
 TEST(TerminalGraphicsE2E, GraphicsOption) {
   const e2e::RunResult bad = e2e::run("sh -c '" + std::string(KURVANA_GRAPH_PROBE_BIN) + " --graphics png 2>&1'");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.out.find("unknown graphics 'png' (auto, kitty, sixel, cells)"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("unknown graphics 'png' (auto, kitty, sixel, braille, blocks)"), std::string::npos) << bad.out;
   const e2e::RunResult help = e2e::run(std::string(KURVANA_GRAPH_PROBE_BIN) + " --help");
   EXPECT_NE(help.out.find("--graphics HOW"), std::string::npos);
 }

@@ -29,7 +29,7 @@ constexpr int kGuessCellHeight_px = 16;
 }  // namespace
 
 Frame TerminalHost::graphicsCellsNow(const GraphicsScreen& graphics, uint32_t border_rgb) const {
-  if (!pixelGraphics()) return graphicsCells(graphics, intactTextRuns(), border_rgb, term_columns_, term_rows_);
+  if (!pixelGraphics()) return graphicsCells(graphics, intactTextRuns(), border_rgb, term_columns_, term_rows_, cell_style_);
   // Under a picture: blank cells in the border colour.
   return borderFrame(term_columns_, term_rows_, border_rgb);
 }

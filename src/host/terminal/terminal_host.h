@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
+#include "host/terminal/graph_cells.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/pixel_view.h"
 #include "host/terminal/printer_file.h"
@@ -45,6 +46,8 @@ class TerminalHost final : public Host {
   // terminal for auto.
   void setGraphicsMode(GraphicsMode mode) { graphics_wanted_ = mode; }
   GraphicsMode graphicsMode() const { return caps_.mode; }
+  // The picture of the cell mode (braille or half blocks).
+  void setCellStyle(CellStyle style) { cell_style_ = style; }
 
   void idle() override;
   void delay(uint32_t delay_ms) override;
@@ -97,6 +100,7 @@ class TerminalHost final : public Host {
   ColourDepth depth_ = ColourDepth::Indexed256;
   PrinterFile printer_;
   GraphicsMode graphics_wanted_ = GraphicsMode::Auto;
+  CellStyle cell_style_ = CellStyle::Braille;
   TerminalCaps caps_;
   PixelView pixels_;
 };
