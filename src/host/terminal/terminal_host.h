@@ -78,6 +78,10 @@ class TerminalHost final : public Host {
   // bytes after them; `cells_written`: the cells were just (re)painted, which may cover the image.
   bool pixelGraphics() const { return caps_.mode == GraphicsMode::Kitty || caps_.mode == GraphicsMode::Sixel; }
   Frame graphicsCellsNow(const GraphicsScreen& graphics, uint32_t border_rgb) const;
+  PixelLayout pixelLayoutNow(const GraphicsScreen& graphics, const std::vector<TextRun>& runs) const;
+  // Between two frames of the graphics screen, cells changed that the image covers (anything
+  // but the text rows of a shrunk picture): the image must be sent again over them.
+  bool pictureCellsChanged(const Frame& shown, const Frame& next) const;
   std::string pixelGraphicsUpdate(const GraphicsScreen& graphics, uint32_t border_rgb, bool cells_written);
   // The terminal's size or font may have changed: images are placed anew.
   void graphicsResized(int out_fd);
@@ -103,4 +107,5 @@ class TerminalHost final : public Host {
   CellStyle cell_style_ = CellStyle::Braille;
   TerminalCaps caps_;
   PixelView pixels_;
+  PixelLayout pixels_layout_;   // where the picture was last placed
 };
