@@ -395,3 +395,45 @@ TEST(PixelView, InvalidateSendsEverythingAgain) {
   EXPECT_EQ(again.rfind(kittyDelete(kKittyPictureId), 0), 0u);
   EXPECT_GT(again.size(), full.size() / 2);
 }
+
+// Shrunk (xterm's 6x13 font at 80x24, 23 rows for sixel): each text line gets a cell row of its
+// own, whose pixels stay clear for the characters that the cells under the picture hold, at the
+// columns nearest their place; the picture between keeps its one-pixel lines.
+TEST(PixelFrame, ShrunkPictureGivesTextLinesRowsOfTheirOwn) {
+  GraphicsScreen g = screen();
+  for (int x = 0; x < 640; ++x) g.pixels[static_cast<std::size_t>(300 * 640 + x)] = 15;
+  std::vector<TextRun> runs(3);
+  runs[0] = TextRun{1, 0, "f(x)=SIN(x)", 14, 1};
+  runs[1] = TextRun{1, 463, "X \xEE [ -10, 10 ]", 15, 1};
+  runs[2] = TextRun{321, 463, "X= -10", 15, 1};
+  const PixelLayout l = pixelLayout(sixelArea(CellArea{0, 0, 80, 24}, 24), 6, 13, 640, 480, true, 800, 480,
+                                    textLineTops(runs, 480));
+  ASSERT_EQ(l.scale, 0);
+  EXPECT_EQ(l.image, (PixelRect{36, 0, 398, 299}));  // 23 rows of 13; 299 * 4 / 3 wide, centred on a cell
+  EXPECT_EQ(l.text_rows, (std::vector<int>{0, 22}));
+  const std::vector<uint8_t> r = renderRegion(g, l, l.image);
+  auto at = [&](int x, int y) { return r[static_cast<std::size_t>(y * l.image.width + x)]; };
+  for (const int y : {0, 12, 22 * 13, 22 * 13 + 12}) EXPECT_EQ(at(100, y), kClearIndex) << y;
+  EXPECT_EQ(at(100, 13), 1);
+  int white_rows = 0;
+  for (int y = 0; y < l.image.height; ++y) white_rows += at(200, y) == 15 ? 1 : 0;
+  EXPECT_EQ(white_rows, 1);
+
+  const Frame f = cellsUnderPicture(g, runs, l, 0x111111, 80, 24);
+  auto text = [&](int row, int column, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i)
+      out += static_cast<char>(f.cells[static_cast<std::size_t>(row * 80 + column) + i].glyph);
+    return out;
+  };
+  EXPECT_EQ(text(0, 6, 11), "f(x)=SIN(x)");
+  EXPECT_EQ(f.cells[6].fg_rgb, g.rgb[14]);
+  EXPECT_EQ(text(22, 6 + 33, 6), "X= -10");  // 321 of 640 pixels across 66 columns
+  EXPECT_EQ(f.cells[static_cast<std::size_t>(22 * 80 + 6)].glyph, U'X');
+  EXPECT_EQ(f.cells[static_cast<std::size_t>(22 * 80 + 8)].glyph, U'\u03B5');
+  EXPECT_EQ(f.cells[static_cast<std::size_t>(10 * 80 + 6)].bg_rgb, 0x111111u);  // under the picture: border
+  EXPECT_EQ(f.cells[static_cast<std::size_t>(22 * 80 + 70)].bg_rgb, g.rgb[1]);   // a text row: the picture's ground
+  // Enlarged pictures need no cells of their own.
+  const PixelLayout whole = pixelLayout(CellArea{0, 0, 100, 30}, 10, 20, 640, 480, false);
+  EXPECT_EQ(cellsUnderPicture(g, runs, whole, 0x111111, 100, 30).cells, borderFrame(100, 30, 0x111111).cells);
+}
