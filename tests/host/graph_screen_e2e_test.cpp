@@ -288,6 +288,7 @@ struct ScaleCase {
   std::string command;   // the terminal's command line up to the program
   int screen_w, screen_h;
   int scale;
+  int resize_w = 0, resize_h = 0;  // the window resized to this once the graph shows; 0: not
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.id; }
@@ -298,7 +299,7 @@ class GraphScreenScale : public ::testing::TestWithParam<ScaleCase> {};
 
 // The picture in the terminal is the headless picture enlarged by the expected whole number,
 // pixel for pixel: nothing differs but the coordinate cursor's cross (which blinks), so no
-// row or column is doubled or dropped anywhere.
+// row or column is doubled or dropped anywhere. Growing the window draws it at the new scale.
 TEST_P(GraphScreenScale, PictureIsTheHeadlessOneEnlarged) {
 #if !defined(KURVANA_BIN) || !defined(KURVANA_PLOT_BIN)
   FAIL() << "the kurvana program and kurvana-plot are not built";
@@ -311,7 +312,10 @@ TEST_P(GraphScreenScale, PictureIsTheHeadlessOneEnlarged) {
   xs.start(c.command + " sh -c " + quote("cd " + quote(dir.path.string()) + " && exec " + quote(KURVANA_BIN)));
   ASSERT_TRUE(xs.windowUp(c.terminal)) << c.terminal << " did not open a window";
   ASSERT_TRUE(sineGraphSaved(xs, c.terminal, dir.path)) << "no graph screen; see " << shotPath("scale_probe.png");
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  if (c.resize_w > 0)
+    xs.x("sh -c " + quote("xdotool windowsize $(xdotool search --class " + std::string(c.terminal) + " | tail -1) " +
+                          std::to_string(c.resize_w) + " " + std::to_string(c.resize_h)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(c.resize_w > 0 ? 1500 : 700));
   const fs::path png = shotPath(std::string("scale_") + c.id + ".png");
   const e2e::Shot shot = xs.shot(png);
   const e2e::Shot ref = reference(dir.path, c.scale);
@@ -334,10 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "kitty --config NONE -o font_size=11 -o initial_window_width=100c -o initial_window_height=30c "
                   "-o remember_window_size=no -o window_padding_width=0",
                   1024, 768, 1},
-        ScaleCase{"kitty_2x", "kitty",
-                  "kitty --config NONE -o font_size=11 -o initial_window_width=1400 -o initial_window_height=1040 "
+        ScaleCase{"kitty_resized_to_2x", "kitty",
+                  "kitty --config NONE -o font_size=11 -o initial_window_width=100c -o initial_window_height=30c "
                   "-o remember_window_size=no -o window_padding_width=0",
-                  1600, 1200, 2}),
+                  1600, 1200, 2, 1400, 1040}),
     [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.id); });
 
 // xterm at 80x24 with its default font has 480x299 pixels for the picture: it is shrunk, and its
