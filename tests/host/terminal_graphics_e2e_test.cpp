@@ -112,3 +112,25 @@ TEST(TerminalGraphicsE2E, GraphicsOption) {
   const e2e::RunResult help = e2e::run(std::string(KURVANA_GRAPH_PROBE_BIN) + " --help");
   EXPECT_NE(help.out.find("--graphics HOW"), std::string::npos);
 }
+
+// The cell modes by name: braille dots by default and for "braille" and its old name "cells",
+// half blocks for "blocks"; the texts are characters in each.
+TEST(TerminalGraphicsE2E, CellModesByName) {
+  if (!have("tmux")) GTEST_FAIL() << "tmux is not installed (scripts/deps.sh installs it)";
+  struct Case {
+    const char* args;
+    bool braille;
+  };
+  const Case cases[] = {{"", true}, {"--graphics braille", true}, {"--graphics cells", true}, {"--graphics blocks", false}};
+  for (const Case& c : cases) {
+    Tmux t(c.args);
+    ASSERT_TRUE(t.waitFor("GRAPH PROBE")) << c.args;
+    t.keys("g");
+    ASSERT_TRUE(t.waitFor("X= 0")) << c.args << "\n" << t.screen();
+    const std::string s = t.screen();
+    EXPECT_EQ(s.find("\u2580") != std::string::npos, !c.braille) << c.args << "\n" << s;
+    EXPECT_EQ(s.find("\u28B8") != std::string::npos || s.find("\u2847") != std::string::npos, c.braille)
+        << c.args << "\n" << s;  // the Y axis or the frame's sides as a column of dots
+    EXPECT_NE(s.find("f(x)=SIN(x), g(x)=COS(x)/2"), std::string::npos) << c.args;
+  }
+}
