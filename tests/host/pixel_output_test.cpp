@@ -1,5 +1,6 @@
-// Pixel graphics: the sixel encoder decoded back to pixels, the kitty command framing, the
-// picture's placement and scaling, and region updates that send only what changed.
+// Pixel graphics: the sixel encoder decoded back to pixels, the kitty command framing and its
+// deflate writer, the picture's placement at whole-number scales and shrunk with text rows, and
+// region updates that send only what changed.
 #include <gtest/gtest.h>
 #include <zlib.h>
 

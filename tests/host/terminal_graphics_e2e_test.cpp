@@ -1,7 +1,7 @@
-// The graph screen in real terminals, on the graph stand-in: in tmux as cells whose text
-// capture-pane reads back; under Xvfb in xterm as a VT340 (sixel) and in kitty, checked by the
-// colours of a screenshot, which is kept in the build tree for a look by eye. Each test skips,
-// saying why, where its terminal or tools are missing.
+// The graph screen in real terminals, on the graph stand-in: in tmux as braille or block cells
+// whose text capture-pane reads back; under Xvfb in xterm as a VT340 (sixel) and in kitty, checked
+// by the colours of a screenshot, which is kept in the build tree for a look by eye. The older
+// tests skip, saying why, where their terminal or tools are missing; the cell modes' test fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>

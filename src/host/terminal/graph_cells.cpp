@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 
 #include "platform/cp865.h"
@@ -202,7 +203,7 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
   // the others; between equals the rarer on the screen, which is the thinner line.
   auto pick = [&](uint32_t mask) -> int {
     if (mask == 0) return background;
-    if ((mask & (mask - 1)) == 0) return __builtin_ctz(mask);
+    if ((mask & (mask - 1)) == 0) return std::countr_zero(mask);
     int best = -1, best_wins = -1;
     for (int a = 0; a < 16; ++a) {
       if ((mask & (1u << a)) == 0) continue;

@@ -1,6 +1,6 @@
-// Images in the kitty graphics protocol: an RGB picture sent compressed in chunks and placed at a
-// cell with a pixel offset, and its deletion. Every command asks for no reply (q=2), so nothing
-// comes back on the key input. Pure.
+// Images in the kitty graphics protocol: an RGB or RGBA picture sent compressed in chunks and
+// placed at a cell with a pixel offset, and its deletion. Every command asks for no reply (q=2),
+// so nothing comes back on the key input. Pure.
 #pragma once
 
 #include <cstdint>
