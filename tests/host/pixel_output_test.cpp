@@ -246,8 +246,9 @@ TEST(KittyOutput, Base64) {
 }
 
 // The picture is the screen enlarged by the largest whole number that fits the terminal's pixels
-// and its largest image, centred (on a cell corner for sixel); only below one time is it shrunk,
-// to whole cell rows. Enlarging repeats each screen pixel N x N times; outside, the border index.
+// and its largest image, centred (on a cell corner for sixel), rows repeated more on adapters with
+// tall pixels; only below one time is it shrunk, to whole cell rows at 4:3. Enlarging repeats each
+// screen pixel N x N times; outside, the border index.
 TEST(PixelFrame, LayoutAtWholeNumberScales) {
   struct Case {
     const char* id;
@@ -257,6 +258,8 @@ TEST(PixelFrame, LayoutAtWholeNumberScales) {
     int max_w, max_h;
     int scale;
     PixelRect image;
+    int screen_w = 640, screen_h = 480;
+    int scale_y = -1;  // -1: as scale
   };
   const Case cases[] = {
       {"80x25 of 10x20", CellArea{}, 10, 20, false, 0, 0, 1, PixelRect{80, 10, 640, 480}},
@@ -266,10 +269,16 @@ TEST(PixelFrame, LayoutAtWholeNumberScales) {
       {"2x would fit, the largest image not", CellArea{0, 0, 160, 60}, 10, 20, true, 1000, 1000, 1, PixelRect{480, 360, 640, 480}},
       {"3x in a large terminal", CellArea{0, 0, 240, 80}, 9, 20, false, 0, 0, 3, PixelRect{120, 80, 1920, 1440}},
       {"shrunk: 80x24 of 6x13", CellArea{0, 0, 80, 24}, 6, 13, true, 0, 0, 0, PixelRect{30, 0, 416, 312}},
+      {"CGA 640x200: rows twice", CellArea{0, 0, 100, 30}, 10, 20, false, 0, 0, 1, PixelRect{180, 100, 640, 400}, 640, 200, 2},
+      {"CGA at 2x: rows five times", CellArea{0, 0, 160, 60}, 10, 20, false, 0, 0, 2, PixelRect{160, 100, 1280, 1000}, 640, 200, 5},
+      {"Hercules 720x348: rows twice", CellArea{0, 0, 100, 40}, 10, 20, false, 0, 0, 1, PixelRect{140, 52, 720, 696}, 720, 348, 2},
+      {"EGA 640x350: rows once at 1x", CellArea{0, 0, 100, 30}, 10, 20, false, 0, 0, 1, PixelRect{180, 125, 640, 350}, 640, 350, 1},
+      {"EGA shrunk to 4:3", CellArea{0, 0, 80, 24}, 6, 13, true, 0, 0, 0, PixelRect{30, 0, 416, 312}, 640, 350, 0},
   };
   for (const Case& c : cases) {
-    const PixelLayout l = pixelLayout(c.area, c.cell_w, c.cell_h, 640, 480, c.aligned, c.max_w, c.max_h);
+    const PixelLayout l = pixelLayout(c.area, c.cell_w, c.cell_h, c.screen_w, c.screen_h, c.aligned, c.max_w, c.max_h);
     EXPECT_EQ(l.scale, c.scale) << c.id;
+    EXPECT_EQ(l.scale_y, c.scale_y < 0 ? c.scale : c.scale_y) << c.id;
     EXPECT_EQ(l.image, c.image) << c.id;
   }
   const PixelLayout twice = pixelLayout(CellArea{0, 0, 80, 30}, 16, 32, 640, 480, false);

@@ -32,16 +32,25 @@ PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height
   const int h = std::max(area.rows, 1) * l.cell_height_px;
   const int fit_w = max_width_px > 0 ? std::min(w, max_width_px) : w;
   const int fit_h = max_height_px > 0 ? std::min(h, max_height_px) : h;
-  l.scale = std::min(fit_w / sw, fit_h / sh);
+  // Each screen pixel becomes scale x scale_y terminal pixels: the largest whole numbers that
+  // fit, rows repeated as often as the monitor's 4:3 shape asks (once per column on the square
+  // pixels of 640x480, twice on CGA's 640x200).
+  const long wanted_h = static_cast<long>(sw) * 3;  // 4 * height of a 4:3 picture `sw` wide
+  for (int sx = 1; sx * sw <= fit_w; ++sx) {
+    const int sy = std::max(1, static_cast<int>((sx * wanted_h + 2L * sh) / (4L * sh)));
+    if (sy * sh > fit_h) break;
+    l.scale = sx;
+    l.scale_y = sy;
+  }
   int pw = 0, ph = 0;
   if (l.scale >= 1) {
     pw = l.scale * sw;
-    ph = l.scale * sh;
+    ph = l.scale_y * sh;
   } else {
-    // Whole cell rows, so that text lines can have rows of their own, in the screen's shape.
-    const int rows = std::max(1, std::min(fit_h, static_cast<int>(static_cast<long>(fit_w) * sh / sw)) / l.cell_height_px);
+    // Whole cell rows, so that text lines can have rows of their own, at the monitor's 4:3.
+    const int rows = std::max(1, std::min(fit_h, fit_w * 3 / 4) / l.cell_height_px);
     ph = rows * l.cell_height_px;
-    pw = std::max(1, std::min(fit_w, static_cast<int>(static_cast<long>(ph) * sw / sh)));
+    pw = std::max(1, std::min(fit_w, ph * 4 / 3));
   }
   int x = (w - pw) / 2;
   int y = (h - ph) / 2;

@@ -35,7 +35,8 @@ struct PixelLayout {
   int cell_width_px = 0;
   int cell_height_px = 0;
   PixelRect image;           // the picture, in pixels from the area's top-left corner
-  int scale = 0;             // the picture is the screen enlarged this many times; 0: shrunk
+  int scale = 0;             // each screen pixel is this many terminal pixels wide; 0: shrunk
+  int scale_y = 0;           // and this many high: as wide, or more where the adapter's are tall
   // Shrunk only: for each pixel row of the image the screen rows [from, to) it shows, from -1
   // in the rows of a text line, whose pixels stay clear for the characters in its cells.
   std::vector<int> row_from;
@@ -46,11 +47,12 @@ struct PixelLayout {
 
 // The picture of a `screen_width_px` x `screen_height_px` screen in the area's pixels and within
 // the terminal's largest image (`max_width_px` x `max_height_px`, 0: no limit), centred. It is the
-// screen enlarged by the largest whole number N that fits, N pixels for each; only where even
-// one time does not fit is it shrunk, to whole cell rows on a cell corner: then each text line
-// (at `line_tops_px`, sorted) gets a cell row of its own, nearest its place, and the picture
-// between those rows is squeezed into the rows between. With `cell_aligned` the picture's
-// top-left corner lies on a cell corner (sixel images start at one).
+// screen enlarged by the largest whole number N that fits, N x N pixels for each (N x M on an
+// adapter whose pixels are taller than wide, M the whole number nearest to the monitor's 4:3);
+// only where even one time does not fit is it shrunk to 4:3, to whole cell rows on a cell corner:
+// then each text line (at `line_tops_px`, sorted) gets a cell row of its own, nearest its place,
+// and the picture between those rows is squeezed into the rows between. With `cell_aligned` the
+// picture's top-left corner lies on a cell corner (sixel images start at one).
 PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height_px, int screen_width_px,
                         int screen_height_px, bool cell_aligned, int max_width_px = 0, int max_height_px = 0,
                         const std::vector<int>& line_tops_px = {});
