@@ -184,8 +184,9 @@ TEST(TerminalE2E, GraphicsScreenAsColouredCells) {
   s.text("g");
   ASSERT_TRUE(waitUntil([&] { return s.screen().find("PROBE") == std::string::npos; }));
   const std::string row = line(s.screenWithColours(), 12);
-  EXPECT_NE(row.find("48;2;0;0;170"), std::string::npos) << row;  // the blue left half
-  EXPECT_NE(row.find("48;2;170;0;0"), std::string::npos) << row;  // the red right half
+  // The blue left half is the background the braille dots of the red right half stand on.
+  EXPECT_NE(row.find(";0;0;170m"), std::string::npos) << row;
+  EXPECT_NE(row.find("38;2;170;0;0m\u28ff"), std::string::npos) << row;
   s.text("t");
   EXPECT_TRUE(s.waitFor("PROBE mode=3"));
 }

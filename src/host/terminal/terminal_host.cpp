@@ -497,7 +497,7 @@ void TerminalHost::refresh() {
   }
   bytes += frameUpdate(shown_, next, depth_);
   if (graphics.active && pixelGraphics())
-    bytes += pixelGraphicsUpdate(graphics, graphics_border_, !bytes.empty());
+    bytes += pixelGraphicsUpdate(graphics, graphics_border_, !bytes.empty() && pictureCellsChanged(shown_, next));
   if (!bytes.empty()) writeRaw(g_term.out_fd, bytes.data(), bytes.size());
   shown_ = std::move(next);
 }
