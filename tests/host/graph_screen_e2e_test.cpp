@@ -334,6 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, GraphScreenScale,
     ::testing::Values(
         ScaleCase{"xterm_100x30", "xterm", "xterm -ti vt340 -fn 10x20 -geometry 100x30+0+0 -e", 1024, 768, 1},
+        ScaleCase{"xterm_2x", "xterm",
+                  "xterm -ti vt340 -xrm 'XTerm*maxGraphicSize: 2000x2000' -fn 10x20 -geometry 130x50+0+0 -e", 1600,
+                  1200, 2},
         ScaleCase{"kitty_100x30", "kitty",
                   "kitty --config NONE -o font_size=11 -o initial_window_width=100c -o initial_window_height=30c "
                   "-o remember_window_size=no -o window_padding_width=0",

@@ -83,7 +83,7 @@ class PtyTerminal {
 };
 
 constexpr char kQueries[] = "\x1bP$q q\x1b\\\x1b[c";  // the end of the first round of queries
-constexpr char kSixelRound[] = "\x1b[?2;1S\x1b[c";
+constexpr char kSixelRound[] = "\x1b[?2;1;0S\x1b[c";
 constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h";  // how the way back to the shell begins
 
 std::size_t count(const std::string& s, const std::string& what, std::size_t from = 0) {
@@ -177,7 +177,7 @@ TEST(TerminalPty, AsksTheSixelSizeOnlyOfASixelTerminal) {
     }
     ASSERT_TRUE(t.pump(5000, "COUNT=0")) << c.id;
     t.wait(500);  // longer than the probe waits: a second round would have gone out by now
-    EXPECT_EQ(count(t.output(), "\x1b[?2;1S"), c.second != nullptr ? 1u : 0u) << c.id;
+    EXPECT_EQ(count(t.output(), "\x1b[?2;1;0S"), c.second != nullptr ? 1u : 0u) << c.id;
     EXPECT_EQ(count(t.output(), "\x1b[c"), c.second != nullptr ? 2u : 1u) << c.id << ": one query per round";
     const std::size_t from = t.output().size();
     t.type("z");

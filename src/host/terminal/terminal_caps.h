@@ -36,7 +36,7 @@ inline constexpr char kAttributesQuery[] = "\x1b[c";  // primary device attribut
 // The second round, only when the attributes list sixel: the largest sixel image. Other terminals
 // are not asked, since some of them report it as a parse error (where it is taken for a scroll
 // it scrolls a screen that is still blank).
-inline constexpr char kSixelSizeQuery[] = "\x1b[?2;1S";
+inline constexpr char kSixelSizeQuery[] = "\x1b[?2;1;0S";
 
 struct ProbeReplies {
   int attributes = 0;          // device attributes replies so far: one per round answered
