@@ -18,8 +18,8 @@
 #include "host/headless/headless_host.h"
 #include "platform/graphics/png_io.h"
 #include "tools/kurvana-plot/plot_tool.h"
-#include "tools/kurvana-prn/paper_render.h"
-#include "tools/kurvana-prn/printer_stream.h"
+#include "host/common/paper_render.h"
+#include "host/common/printer_stream.h"
 
 #include "bench_functions.h"
 
