@@ -1,15 +1,60 @@
 // Replaying drawing calls into cairo. Consecutive calls of one colour, clip box and kind (stroked
 // or filled) are one path, painted when the next call differs, so the drawing order is kept and the
-// file stays small: a curve of hundreds of lineto calls is one polyline.
+// file stays small: a curve of hundreds of lineto calls is one polyline. The 8x8 font is a cairo
+// user font whose glyphs are the outlines of their font pixels: each glyph is in the file once
+// (a Type 3 font in PDF, a symbol in SVG) and the texts are text.
 #include "tools/kurvana-plot/plot_vector.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <vector>
+
 #include "platform/graphics/font_8x8.h"
 
 namespace {
+
+// A glyph of the 8x8 font in font units (one em is the glyph's 8 pixels), origin at its top-left:
+// each row's runs of set bits as rectangles.
+cairo_status_t renderGlyph8x8(cairo_scaled_font_t*, unsigned long glyph, cairo_t* cr, cairo_text_extents_t* extents) {
+  extents->x_advance = 1.0;
+  const uint8_t* glyphs = font8x8Glyphs();
+  if (glyphs == nullptr || glyph > 255) return CAIRO_STATUS_SUCCESS;
+  const uint8_t* rows = glyphs + glyph * 8;
+  for (int row = 0; row < 8; ++row) {
+    for (int col = 0; col < 8;) {
+      if ((rows[row] & (0x80 >> col)) == 0) {
+        ++col;
+        continue;
+      }
+      const int first = col;
+      while (col < 8 && (rows[row] & (0x80 >> col)) != 0) ++col;
+      cairo_rectangle(cr, first / 8.0, row / 8.0, (col - first) / 8.0, 1 / 8.0);
+    }
+  }
+  cairo_fill(cr);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t initFont8x8(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* extents) {
+  extents->ascent = 0;
+  extents->descent = 1;
+  extents->height = 1;
+  extents->max_x_advance = 1;
+  extents->max_y_advance = 0;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_font_face_t* font8x8Face() {
+  static cairo_font_face_t* face = [] {
+    cairo_font_face_t* f = cairo_user_font_face_create();
+    cairo_user_font_face_set_init_func(f, initFont8x8);
+    cairo_user_font_face_set_render_glyph_func(f, renderGlyph8x8);
+    return f;
+  }();
+  return face;
+}
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -18,8 +63,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 class Replay {
  public:
-  Replay(cairo_t* cr, const GraphicsScreen& screen, double sx, double sy)
-      : cr_(cr), screen_(screen), sx_(sx), sy_(sy), uniform_(sx == sy) {}
+  Replay(cairo_t* cr, const GraphicsScreen& screen, double sx, double sy) : cr_(cr), screen_(screen), sx_(sx), sy_(sy) {}
 
   void call(const DrawCall& c) {
     switch (c.kind) {
@@ -52,12 +96,12 @@ class Replay {
   void finish() { paint(); }
 
  private:
-  enum class Paint { None, Stroke, Fill };
+  enum class Paint { None, Stroke, Fill, Text };
 
-  // Picture coordinates to the path's: the page's own under a uniform scale, else the picture's
-  // with the scale as cairo's transformation (so a pen one pixel wide stays one pixel each way).
-  double px(double x) const { return uniform_ ? x * sx_ : x; }
-  double py(double y) const { return uniform_ ? y * sy_ : y; }
+  // Paths are in half pixels, so that pixel centres are whole numbers (short in the file); the
+  // page's scale is cairo's transformation, so a pen one pixel wide stays one pixel each way.
+  static double px(double x) { return 2 * x; }
+  static double py(double y) { return 2 * y; }
 
   void begin(const DrawCall& c, Paint paint) {
     const bool same = paint == paint_ && c.colour == colour_ && c.clip_left == clip_[0] && c.clip_top == clip_[1] &&
@@ -72,7 +116,7 @@ class Replay {
     clip_[3] = c.clip_bottom;
     have_end_ = false;
     cairo_save(cr_);
-    if (!uniform_) cairo_scale(cr_, sx_, sy_);
+    cairo_scale(cr_, sx_ / 2, sy_ / 2);
     const bool whole = clip_[0] <= 0 && clip_[1] <= 0 && clip_[2] >= screen_.width_px - 1 &&
                        clip_[3] >= screen_.height_px - 1;
     if (!whole) {
@@ -89,8 +133,10 @@ class Replay {
     if (paint_ == Paint::None) return;
     if (paint_ == Paint::Fill) {
       cairo_fill(cr_);
+    } else if (paint_ == Paint::Text) {
+      // shown as it came
     } else {
-      cairo_set_line_width(cr_, uniform_ ? sx_ : 1.0);
+      cairo_set_line_width(cr_, 2.0);
       cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
       cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
       cairo_stroke(cr_);
@@ -121,33 +167,24 @@ class Replay {
     end_y_ = y2;
   }
 
-  // Each row of a glyph as runs of its set bits, each run a rectangle of `size` pixels' height.
+  // The text in the 8x8 user font, one glyph per character cell of 8 x `size` pixels.
   void text8x8(const DrawCall& c) {
-    const uint8_t* glyphs = font8x8Glyphs();
-    if (glyphs == nullptr) return;
-    const int s = c.size;
-    int64_t x = c.x1;
-    for (const char ch : c.text) {
-      const uint8_t* glyph = glyphs + static_cast<uint8_t>(ch) * 8;
-      for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8;) {
-          if ((glyph[row] & (0x80 >> col)) == 0) {
-            ++col;
-            continue;
-          }
-          const int first = col;
-          while (col < 8 && (glyph[row] & (0x80 >> col)) != 0) ++col;
-          rect(c, x + first * s, c.y1 + row * s, (col - first) * s, s);
-        }
-      }
-      x += 8 * s;
+    if (font8x8Glyphs() == nullptr || c.text.empty()) return;
+    begin(c, Paint::Text);
+    cairo_set_font_face(cr_, font8x8Face());
+    cairo_set_font_size(cr_, 16.0 * c.size);
+    std::vector<cairo_glyph_t> glyphs(c.text.size());
+    for (size_t i = 0; i < c.text.size(); ++i) {
+      glyphs[i].index = static_cast<uint8_t>(c.text[i]);
+      glyphs[i].x = px(static_cast<double>(c.x1 + static_cast<int64_t>(8 * c.size * i)));
+      glyphs[i].y = py(static_cast<double>(c.y1));
     }
+    cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
   }
 
   cairo_t* cr_;
   const GraphicsScreen& screen_;
   double sx_, sy_;
-  bool uniform_;
   Paint paint_ = Paint::None;
   uint8_t colour_ = 0;
   int64_t clip_[4] = {};
