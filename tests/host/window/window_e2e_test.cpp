@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -716,6 +717,40 @@ TEST(WindowE2E, EndSignalsSaveUnsavedFunctionsFirst) {
     EXPECT_EQ(program.exitCode(2000), 128 + SIGHUP);
     EXPECT_FALSE(fs::exists(program.dir() / "REDNING.FNK"));
     EXPECT_EQ(program.output(), "");
+  }
+}
+
+// Every signal that ends a program, sent to the window probe with a last save registered (twice),
+// runs the save once and ends by the signal with the file named: while it waits for a key, and
+// while it is busy and never waits.
+TEST(WindowE2E, EveryEndingSignalSavesFirst) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  struct SignalCase {
+    int signal;
+    bool busy;
+  };
+  std::vector<SignalCase> cases;
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU,
+                        SIGXFSZ, SIGPWR, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT})
+    cases.push_back({sig, false});
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) cases.push_back({sig, true});
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.busy ? ", busy" : ", waiting"));
+    Program probe(x, KURVANA_WINDOW_PROBE_BIN);
+    ASSERT_FALSE(probe.window().empty()) << probe.output();
+    probe.type("r");
+    ASSERT_TRUE(waitUntil([&] { return probe.output() == "1372 0\n"; })) << probe.output();
+    if (c.busy) {
+      probe.type("b");
+      ASSERT_TRUE(waitUntil([&] { return probe.output() == "1372 0\n3062 0\n"; })) << probe.output();
+    }
+    probe.signal(c.signal);
+    probe.signal(c.signal);
+    EXPECT_EQ(probe.exitCode(), 128 + c.signal);
+    EXPECT_EQ(fileBytes(probe.dir() / "LAST.FNK"), "saved");
+    EXPECT_NE(probe.output().find("probe: last save in LAST.FNK\n"), std::string::npos) << probe.output();
   }
 }
 
