@@ -33,7 +33,7 @@ int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_ending{false};
 std::atomic<void (*)()> g_restore{nullptr};
-std::atomic<std::string (*)()> g_last_words{nullptr};
+std::atomic<std::string (*)(bool)> g_last_words{nullptr};
 
 // Held by the program's thread except inside ProgramWait.
 std::timed_mutex g_state;
@@ -86,7 +86,7 @@ void onCrashSignal(int sig, siginfo_t* info, void*) {
 
 [[noreturn]] void endNow(int sig) {
   std::string words;
-  if (std::string (*last_words)() = g_last_words.load()) words = last_words();
+  if (std::string (*last_words)(bool) = g_last_words.load()) words = last_words(false);
   restoreScreen();
   writeAll(STDERR_FILENO, words);
   endOfSignal(sig);
@@ -102,10 +102,10 @@ void watch() {
     if (g_ending.exchange(true)) continue;  // a second signal on the way out changes nothing
     if (!endRequestHandlerSet()) endNow(sig);
     // The lock is never given back: the process ends below.
-    (void)g_state.try_lock_for(kSaveWait);
+    const bool whole = g_state.try_lock_for(kSaveWait);
     const std::string note = runEndRequestHandler();
     std::string words;
-    if (std::string (*last_words)() = g_last_words.load()) words = last_words();
+    if (std::string (*last_words)(bool) = g_last_words.load()) words = last_words(whole);
     restoreScreen();
     writeAll(STDERR_FILENO, note.empty() ? words : note + "\n" + words);
     endOfSignal(sig);

@@ -20,8 +20,9 @@ struct EndHooks {
   // calls it inside its handler. May be null.
   void (*restore)() = nullptr;
   // After the last save, on the watcher thread: the printer port's end (its grace period); returns
-  // lines for standard error. May be null.
-  std::string (*last_words)() = nullptr;
+  // lines for standard error. `state_whole`: the program's thread is waiting, so what it holds may
+  // be taken (else it may be in the middle of a printout). May be null.
+  std::string (*last_words)(bool state_whole) = nullptr;
 };
 
 // Installs the handlers (a signal the parent ignored or another handler holds stays so) and starts

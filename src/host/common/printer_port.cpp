@@ -142,10 +142,12 @@ int PrinterPort::pending() const {
   return static_cast<int>(shared_->queue.size()) + (shared_->busy ? 1 : 0);
 }
 
-std::string PrinterPort::finish(int grace_ms) {
+std::string PrinterPort::finish(int grace_ms, bool take_collected) {
   if (finished_) return "";
-  shared_->failed.store(false);  // the last printout goes out even after a failure
-  flush();
+  if (take_collected) {
+    shared_->failed.store(false);  // the last printout goes out even after a failure
+    flush();
+  }
   finished_ = true;
   std::unique_lock<std::mutex> lock(shared_->lock);
   shared_->changed.wait_for(lock, std::chrono::milliseconds(grace_ms),

@@ -44,8 +44,10 @@ class PrinterPort {
   // The end of the program: collected bytes go out as the last printout, the writer gets up to
   // `grace_ms` to deliver what is queued, and what is left is dropped. Returns the lines for
   // standard error (each with its line feed) about printouts lost during the run or dropped now;
-  // empty when everything went out. Later bytes and calls are ignored.
-  std::string finish(int grace_ms);
+  // empty when everything went out. Later bytes and calls are ignored. `take_collected` false:
+  // called from another thread while the program's may still be writing; the bytes it is
+  // collecting are left alone (and lost).
+  std::string finish(int grace_ms, bool take_collected = true);
 
   // Printouts queued or being delivered (for tests).
   int pending() const;

@@ -101,7 +101,9 @@ void wakeUp() {
 }
 
 // Ended from outside: what the printer port still has gets its grace period, after the last save.
-std::string printerLastWords() { return g_printer != nullptr ? g_printer->finish(kPrinterGraceMs) : std::string(); }
+std::string printerLastWords(bool state_whole) {
+  return g_printer != nullptr ? g_printer->finish(kPrinterGraceMs, state_whole) : std::string();
+}
 
 void onResize(int) {
   const int saved_errno = errno;

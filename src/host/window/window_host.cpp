@@ -35,7 +35,9 @@ constexpr uint32_t kIgnoredEvents[] = {
 PrinterPort* g_printer = nullptr;  // the open window's printer port, for the end from outside
 
 // After the last save: what the printer port still has gets its grace period.
-std::string printerLastWords() { return g_printer != nullptr ? g_printer->finish(kPrinterGraceMs) : std::string(); }
+std::string printerLastWords(bool state_whole) {
+  return g_printer != nullptr ? g_printer->finish(kPrinterGraceMs, state_whole) : std::string();
+}
 
 #ifdef KURVANA_WINDOW_X11
 // The exit status on its way while the host closes SDL (-1 while the window runs). Closing the
@@ -48,7 +50,7 @@ int g_closing_status = -1;
 // The last save and the printout, before the process ends from inside a display library call.
 void saveBeforeTheEnd() {
   const std::string note = runEndRequestHandler();
-  const std::string words = printerLastWords();
+  const std::string words = printerLastWords(true);
   if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
   std::fputs(words.c_str(), stderr);
 }
