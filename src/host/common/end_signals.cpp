@@ -115,9 +115,11 @@ void watch() {
 void install(int sig, bool crash) {
   struct sigaction old = {};
   if (sigaction(sig, nullptr, &old) != 0) return;
-  // A signal the parent told us to ignore (nohup's SIGHUP) or someone else handles stays so.
+  // A signal the parent told us to ignore (nohup's SIGHUP) stays ignored, and the profiling timers
+  // stay with a profiler that handles them; other handlers (a sanitizer's) give way to ours.
   const bool is_default = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
-  if (!is_default) return;
+  const bool ignored = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN;
+  if (ignored || ((sig == SIGPROF || sig == SIGVTALRM) && !is_default)) return;
   struct sigaction sa = {};
   sigemptyset(&sa.sa_mask);
   if (crash) {

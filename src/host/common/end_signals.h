@@ -25,8 +25,8 @@ struct EndHooks {
   std::string (*last_words)(bool state_whole) = nullptr;
 };
 
-// Installs the handlers (a signal the parent ignored or another handler holds stays so) and starts
-// the watcher. Once per process; later calls only replace the hooks. The calling thread is the
+// Installs the handlers (a signal the parent ignored stays ignored, a profiler's timers stay its
+// own) and starts the watcher. Once per process; later calls only replace the hooks. The calling thread is the
 // program's: it holds the program's state from here on.
 void installEndSignals(const EndHooks& hooks);
 
