@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,12 +36,23 @@ struct PdfShape {
 // The page objects of a PDF as cairo writes them (uncompressed object dictionaries).
 PdfShape pdfShape(const std::string& pdf) {
   PdfShape shape;
-  const std::regex page(R"(/Type /Page\b[^s])");
-  shape.pages = static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
-  const std::regex box(R"(/MediaBox \[ *0 0 ([0-9.]+) ([0-9.]+) *\])");
-  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator(); ++it)
-    shape.sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    shape.pages += pdf.compare(at, 12, "/Type /Pages") == 0 ? 0 : 1;
+  for (size_t at = pdf.find("/MediaBox [ 0 0 "); at != std::string::npos; at = pdf.find("/MediaBox [ 0 0 ", at + 1)) {
+    std::istringstream numbers(pdf.substr(at + 16, 40));
+    double w = 0, h = 0;
+    numbers >> w >> h;
+    shape.sizes.emplace_back(w, h);
+  }
   return shape;
+}
+
+// The text of attribute `name` in `tag` ("" when missing).
+std::string attribute(const std::string& tag, const std::string& name) {
+  const size_t at = tag.find(" " + name + "=\"");
+  if (at == std::string::npos) return "";
+  const size_t begin = at + name.size() + 3;
+  return tag.substr(begin, tag.find('"', begin) - begin);
 }
 
 std::string dumpOfMarkedScreen() {
@@ -136,29 +147,33 @@ struct Segment {
 // one. (cairo joins collinear pieces into one segment, so a line end may lie inside a segment.)
 std::map<uint32_t, std::vector<Segment>> strokedSegments(const std::string& svg) {
   std::map<uint32_t, std::vector<Segment>> out;
-  const std::regex path(R"(<path ([^>]*)/>)");
-  const std::regex stroke(R"(stroke:rgb\(([0-9.]+)%,([0-9.]+)%,([0-9.]+)%\))");
-  const std::regex d(R"re( d="([^"]*)")re");
-  const std::regex matrix(R"re(transform="matrix\(([-0-9.e]+),([-0-9.e]+),([-0-9.e]+),([-0-9.e]+),([-0-9.e]+),([-0-9.e]+)\)")re");
-  const std::regex point(R"([ML] ([-0-9.e]+) ([-0-9.e]+))");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it) {
-    const std::string attrs = (*it)[1];
-    std::smatch s, dm, m;
-    if (!std::regex_search(attrs, s, stroke) || !std::regex_search(attrs, dm, d)) continue;
-    uint32_t rgb = 0;
-    for (int i = 1; i <= 3; ++i) rgb = rgb << 8 | static_cast<uint32_t>(std::lround(std::stod(s[i]) * 255 / 100));
-    double a = 1, b = 0, c = 0, e = 1, f = 0, g = 0;
-    if (std::regex_search(attrs, m, matrix)) {
-      a = std::stod(m[1]); b = std::stod(m[2]); c = std::stod(m[3]);
-      e = std::stod(m[4]); f = std::stod(m[5]); g = std::stod(m[6]);
+  for (size_t at = svg.find("<path "); at != std::string::npos; at = svg.find("<path ", at + 1)) {
+    const std::string tag = svg.substr(at, svg.find('>', at) - at);
+    const std::string style = attribute(tag, "style");
+    const size_t stroke = style.find("stroke:rgb(");
+    if (stroke == std::string::npos) continue;
+    double r = 0, g = 0, b = 0;
+    char sep = 0;
+    std::istringstream colour(style.substr(stroke + 11));
+    colour >> r >> sep >> sep >> g >> sep >> sep >> b;  // "R%,G%,B%"
+    const uint32_t rgb = static_cast<uint32_t>(std::lround(r * 2.55)) << 16 |
+                         static_cast<uint32_t>(std::lround(g * 2.55)) << 8 | static_cast<uint32_t>(std::lround(b * 2.55));
+    double m[6] = {1, 0, 0, 1, 0, 0};
+    const std::string transform = attribute(tag, "transform");
+    if (transform.rfind("matrix(", 0) == 0) {
+      std::istringstream values(transform.substr(7));
+      for (double& v : m) values >> v >> sep;
     }
-    const std::string data = dm[1];
+    std::istringstream data(attribute(tag, "d"));
+    std::string op;
     Point last = {0, 0};
-    for (auto p = std::sregex_iterator(data.begin(), data.end(), point); p != std::sregex_iterator(); ++p) {
-      const double x = std::stod((*p)[1]), y = std::stod((*p)[2]);
+    while (data >> op) {
+      if (op != "M" && op != "L") continue;
+      double x = 0, y = 0;
+      data >> x >> y;
       // Page coordinates times 2, so that the half pixels of line ends are whole numbers.
-      const Point here = {std::lround(2 * (a * x + c * y + f)), std::lround(2 * (b * x + e * y + g))};
-      if ((*p)[0].str()[0] == 'L') out[rgb].push_back({last, here});
+      const Point here = {std::lround(2 * (m[0] * x + m[2] * y + m[4])), std::lround(2 * (m[1] * x + m[3] * y + m[5]))};
+      if (op == "L") out[rgb].push_back({last, here});
       last = here;
     }
   }
