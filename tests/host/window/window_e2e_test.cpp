@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -717,6 +718,44 @@ TEST(WindowE2E, EndSignalsSaveUnsavedFunctionsFirst) {
     EXPECT_EQ(program.exitCode(2000), 128 + SIGHUP);
     EXPECT_FALSE(fs::exists(program.dir() / "REDNING.FNK"));
     EXPECT_EQ(program.output(), "");
+  }
+}
+
+// Printer targets that never take the printout, in the window: a FIFO without reader and a
+// command that never reads. D on the graph screen is answered (the cross moves on as in the
+// headless run), Esc gives the menu back, and SIGTERM saves the unsaved function first.
+TEST(WindowE2E, PrinterThatTakesNothingHoldsNothingUp) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  TempDir headless_dir;
+  const std::vector<ScriptKey> graph = {{charKey('d'), kGraphKeyMs}, {kRight, kGraphKeyMs}, {kEsc, kGraphKeyMs}};
+  const HeadlessRun expected =
+      headlessRun(textKeys(" ") + kDefineSin + textKeys("g") + graph + textKeys("an"), MachineConfig{}, headless_dir.path);
+  // Key waits: 11 menu, 12 the graph screen, 13 after D, 14 after Right, 15 menu.
+  ASSERT_GE(expected.waits.size(), 15u);
+  TempDir fifo_dir;
+  const fs::path fifo = fifo_dir.path / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  for (const std::string& target : {fifo.string(), std::string("|sleep 300")}) {
+    SCOPED_TRACE(target);
+    Program program(x, KURVANA_BIN, {"--window", "--printer", target});
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    defineSine(program);
+    program.keys("g");
+    ASSERT_EQ(waitForPicture(x, program, expected.waits[11], "printer-graph"), 0);
+    program.keys("d");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[12], "printer-printed"), 0);
+    program.keys("Right");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[13], "printer-right"), 0);
+    program.keys("Escape");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[14], "printer-menu"), 0);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(fs::exists(program.dir() / "REDNING.FNK") ? fs::file_size(program.dir() / "REDNING.FNK") : 0u,
+              kFunctionFileSize);
+    EXPECT_NE(program.output().find("the unsaved functions are saved in REDNING.FNK\n"), std::string::npos)
+        << program.output();
   }
 }
 
