@@ -562,6 +562,17 @@ const double* leafValue(CodeNode& leaf, bool divisor) {
 
 int valueStackDepth() { return stackDepth; }
 
+void resetEvaluatorState() {
+  for (double& value : variableValues) value = 0;
+  for (double& entry : valueStack) entry = 0;
+  stackDepth = 0;
+  activeFunctions = 0;
+  callsLeft = 0;
+  activeNodes = 0;
+  callAllowance = -1;
+  mathFaultFlag = 0;
+}
+
 // Nothing else is running when this is called (the engine calls nothing that could call it), so
 // the stack is empty and every compiled form fits on it.
 void setCallAllowance(int64_t calls) { callAllowance = calls < 0 ? -1 : calls; }
