@@ -117,8 +117,6 @@ bool allPairs(const Pass& pass, Quick quick) {
 
 template <Arith A>
 constexpr bool kPairwise = kSse2 && A != Arith::Pow;
-template <int B>
-constexpr bool kPairwiseBuiltin = kSse2 && (B == 0 || B == 14 || B == 11);
 
 // A binary operator over lanes; SA, SB: 1 for lanes, 0 for a shared value. The quick loop has
 // no branches; only a pass with a failed check looks again, lane by lane.
@@ -154,31 +152,42 @@ void binaryLanes(const double* a, const double* b, double* r, const Pass& pass) 
   }
 }
 
-template <int B>
-void builtinLanes(const double* a, double* r, const Pass& pass) {
-  if constexpr (kPairwiseBuiltin<B>) {
 #if defined(__SSE2__)
-    const bool good = allPairs(pass, [&](int i) {
-      Pair v;
-      const Pair ok = quickBuiltinPair<B>(_mm_loadu_pd(a + i), v);
-      _mm_storeu_pd(r + i, v);
-      return ok;
-    });
-    if (good) [[likely]]
-      return;
-    for (int i = 0; i < pass.count; ++i) {
-      double v = 0;
-      if (!quickBuiltin<B>(a[i], v)) r[i] = captureFault(pass.faults[i], [&] { return builtin<B>(a[i]); });
-    }
+// ABS, NEG and SQRT, two lanes at a time; a pass with a failed check is done again lane by lane.
+template <int B>
+void pairwiseBuiltinLanes(const double* a, double* r, const Pass& pass) {
+  const bool good = allPairs(pass, [&](int i) {
+    Pair v;
+    const Pair ok = quickBuiltinPair<B>(_mm_loadu_pd(a + i), v);
+    _mm_storeu_pd(r + i, v);
+    return ok;
+  });
+  if (good) [[likely]]
+    return;
+  for (int i = 0; i < pass.count; ++i) r[i] = captureFault(pass.faults[i], [&] { return builtin(B, a[i]); });
+}
 #endif
-  } else {
-    // Lane by lane, as binaryLanes: the library call of each lane is the cost.
-    for (int i = 0; i < pass.span; ++i) {
-      double v = 0;
-      if (!quickBuiltin<B>(a[i], v) && i < pass.count) [[unlikely]]
-        v = captureFault(pass.faults[i], [&] { return builtin<B>(a[i]); });
-      r[i] = v;
+
+void builtinLanes(int b, const double* a, double* r, const Pass& pass) {
+#if defined(__SSE2__)
+  switch (b) {
+    case kBuiltinAbs: return pairwiseBuiltinLanes<kBuiltinAbs>(a, r, pass);
+    case kBuiltinNeg: return pairwiseBuiltinLanes<kBuiltinNeg>(a, r, pass);
+    case kBuiltinSqrt: return pairwiseBuiltinLanes<kBuiltinSqrt>(a, r, pass);
+    default: break;
+  }
+#endif
+  // Lane by lane: the library call of each lane is the cost. The padding lanes past the pass's
+  // count keep whatever they got.
+  const BuiltinOperation operation = kBuiltinOperations[b];
+  for (int i = 0; i < pass.span; ++i) {
+    mathFaultFlag = 0;
+    const double v = operation(a[i]);
+    if (mathFaultFlag != 0 && i < pass.count) [[unlikely]] {
+      pass.faults[i] = 1;
+      faultSeen = true;
     }
+    r[i] = v;
   }
 }
 
@@ -275,24 +284,18 @@ void binary(Operand& a, const Operand& b, int position, const Pass& pass, double
   a.lanes = r;
 }
 
-template <int B>
-void unary(Operand& a, int position, const Pass& pass, double* into) {
+void unary(int b, Operand& a, int position, const Pass& pass, double* into) {
   if (a.lanes == nullptr) {
     int16_t fault = 0;
-    a.shared = captureFault(fault, [&] { return builtin<B>(a.shared); });
+    a.shared = captureFault(fault, [&] { return builtin(b, a.shared); });
     if (fault) faultAll(pass);
     return;
   }
   double* const r = into != nullptr ? into : spare;
-  builtinLanes<B>(a.lanes, r, pass);
+  builtinLanes(b, a.lanes, r, pass);
   if (into == nullptr) std::swap(buffers[position], spare);
   a.lanes = r;
 }
-
-using UnaryRunner = void (*)(Operand&, int, const Pass&, double*);
-constexpr UnaryRunner kUnary[kBuiltinCount] = {  // ORDER BUILTINS
-    unary<0>, unary<1>, unary<2>,  unary<3>,  unary<4>,  unary<5>,  unary<6>, unary<7>,
-    unary<8>, unary<9>, unary<10>, unary<11>, unary<12>, unary<13>, unary<14>};
 
 void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pass& pass, double* into) {
   switch (arith) {
@@ -353,7 +356,7 @@ void runPass(const CompiledExpr& form, const double* xs, double* values, const P
         break;
       case NodeKind::Builtin:
         if (squaredNeg(nodes, form.count, i)) break;
-        kUnary[node.index](operands[depth - 1], depth - 1, pass, into);
+        unary(node.index, operands[depth - 1], depth - 1, pass, into);
         break;
       case NodeKind::Operator: {
         Operand& right = operands[depth - 1];

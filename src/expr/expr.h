@@ -55,7 +55,7 @@ using StepRunner = double (*)(const CodeNode* step, double* stack, double top);
 
 // One node of a compiled form. The nodes of a form lie in one contiguous block in list order, so
 // `next` and `first + i` reach the same node. The same block holds the evaluator's program: a
-// form never has more steps than nodes, and step i lives in the last four fields of node i,
+// form never has more steps than nodes, and step i lives in the last six fields of node i,
 // whatever node i itself is.
 struct CodeNode {
   CodeNode* next = nullptr;  // following node in postfix order, null at the end
@@ -68,6 +68,8 @@ struct CodeNode {
   const double* left = nullptr;   // where the step reads its first leaf (a number or a variable)
   const double* right = nullptr;  // and its second one
   int16_t callee = 0;             // the function a call step runs
+  int16_t builtin = -1;           // the built-in a step applies inside its work, -1: none
+  int16_t tail = -1;              // the built-in a step applies to its result, -1: none
 };
 
 // The compiled form of one function: its nodes in postfix order, or none (first == null).
