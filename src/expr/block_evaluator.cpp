@@ -230,12 +230,19 @@ void pairJoinLanes(const double* t, const double* l, const double* r, double* ou
   }
 }
 
-// [In][Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for a power (In Pow) that the loop cannot take.
+// [In][Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for a power (In Pow) that the loop cannot take,
+// and only 1 0 for the two powers done by multiplication, whose right leaf is their number.
 using PairJoinRunner = void (*)(const double*, const double*, const double*, double*, const Pass&);
 constexpr int kJoins = 4;  // Out: + - * /
 template <Arith In, Arith Out, int ST>
 constexpr std::array<PairJoinRunner, 3> pairJoinLeaves() {
-  return {pairJoinLanes<In, Out, ST, 1, 0>, pairJoinLanes<In, Out, ST, 0, 1>, pairJoinLanes<In, Out, ST, 1, 1>};
+  if constexpr (In == Arith::Pow) {
+    return {};
+  } else if constexpr (In == Arith::Square || In == Arith::Cube) {  // the leaf is x, the 2 or 3 shared
+    return {pairJoinLanes<In, Out, ST, 1, 0>, nullptr, nullptr};
+  } else {
+    return {pairJoinLanes<In, Out, ST, 1, 0>, pairJoinLanes<In, Out, ST, 0, 1>, pairJoinLanes<In, Out, ST, 1, 1>};
+  }
 }
 template <Arith In, std::size_t... O>
 constexpr auto pairJoinRow(std::index_sequence<O...>) {

@@ -52,8 +52,8 @@ int activeNodes = 0;
 // are there.
 //
 // A runner is made for each operation (+ - * / ^ and the two powers done by multiplication) it
-// does, since those cost less than a dispatch; built-ins are read from the step (`builtin`,
-// `tail`) and done through builtin(), since each costs more of its own than a dispatch.
+// does, since those cost less than a dispatch; built-ins are called through the step (`builtin`,
+// `tail`), since each costs more of its own than a call.
 //
 // Number and Variable nodes are leaves, read through a step's `left` and `right`. A leaf directly
 // followed by its operator is one step (the operator's right operand is then exactly that leaf),
@@ -63,11 +63,19 @@ int activeNodes = 0;
 // plotting texts are made of are one step as well (see the runners below). A NEG whose value is
 // squared is left out, since (-a)*(-a) is a*a to the bit.
 
-constexpr int kNoBuiltin = -1;
+// A built-in of the step. ABS and SQRT cost less than a call and are done in place (the
+// operations stay those of the table).
+[[gnu::always_inline]] inline double callBuiltin(BuiltinOperation operation, double v) {
+  if (operation == kBuiltinOperations[kBuiltinAbs]) return std::fabs(v);
+  if (operation == kBuiltinOperations[kBuiltinSqrt]) return squareRoot(v);
+  return operation(v);
+}
 
 // The step's tail built-in, if it has one, applied to its result.
 [[gnu::always_inline]] inline double tailed(const CodeNode* s, double r) {
-  return s->tail == kNoBuiltin ? r : builtin(s->tail, r);
+  if (s->tail == nullptr) [[likely]]
+    return r;
+  return callBuiltin(s->tail, r);
 }
 
 // The end of every step: the next step or, at the last one, the value. A step that needs more
@@ -142,7 +150,7 @@ double pushLeaf(const CodeNode* s, double* sp, double top) {
 // A built-in of the top.
 template <bool Last>
 double builtinStep(const CodeNode* s, double* sp, double top) {
-  return finish<Last>(s, sp, tailed(s, builtin(s->builtin, top)));
+  return finish<Last>(s, sp, tailed(s, callBuiltin(s->builtin, top)));
 }
 
 // An operator of the two top values.
@@ -270,7 +278,7 @@ template <Arith J, bool Last>
 
 template <Arith J, bool Last>
 double leafBuiltinJoin(const CodeNode* s, double* sp, double top) {
-  return joinTop<J, Last>(s, sp, top, builtin(s->builtin, *s->left));
+  return joinTop<J, Last>(s, sp, top, callBuiltin(s->builtin, *s->left));
 }
 
 template <Arith A, Arith J, bool Last>
@@ -280,20 +288,20 @@ double pairBuiltinJoin(const CodeNode* s, double* sp, double top) {
   double inner = 0;
   if (!quickArith<A>(a, b, inner)) [[unlikely]]
     inner = arith(A, a, b);
-  return joinTop<J, Last>(s, sp, top, builtin(s->builtin, inner));
+  return joinTop<J, Last>(s, sp, top, callBuiltin(s->builtin, inner));
 }
 
 // Two leaves, a built-in of the second and the operator that joins them, «2*SIN(x)», as one step.
 template <int From, Arith J, bool Last>
 double leafLeafBuiltin(const CodeNode* s, double* sp, double top) {
   const double a = firstLeaf<From>(s, sp, top);
-  return joinTop<J, Last>(s, sp, a, builtin(s->builtin, *s->right));
+  return joinTop<J, Last>(s, sp, a, callBuiltin(s->builtin, *s->right));
 }
 
 // A leaf, its built-in and the operator with the leaf after them, «SIN(x)/x», as one step.
 template <int From, Arith A, bool Last>
 double leafBuiltinLeafOp(const CodeNode* s, double* sp, double top) {
-  const double v = builtin(s->builtin, firstLeaf<From>(s, sp, top));
+  const double v = callBuiltin(s->builtin, firstLeaf<From>(s, sp, top));
   const double b = rightLeaf<A>(s);
   double r = 0;
   if (quickArith<A>(v, b, r)) [[likely]]
@@ -593,8 +601,8 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
     step.left = nullptr;
     step.right = nullptr;
     step.callee = 0;
-    step.builtin = kNoBuiltin;
-    step.tail = kNoBuiltin;
+    step.builtin = nullptr;
+    step.tail = nullptr;
     const bool first = i == 0;
     const bool isX = nodes[i].kind == NodeKind::Variable && nodes[i].index == kVariableX;
     const int from = !first ? Later : isX ? FirstX : First;
@@ -608,7 +616,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
     // A built-in after node `end - 1` becomes the step's tail.
     const auto takeTail = [&](int& end) {
       if (!is(end, NodeKind::Builtin)) return;
-      step.tail = nodes[end].index;
+      step.tail = kBuiltinOperations[nodes[end].index];
       end = after(end);
     };
     int end = count;
@@ -638,14 +646,14 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       end = after(i2);
       step.run = kLeafBuiltinJoin[end >= count][op(i2, -1)];
       step.left = leaf(i, -1);
-      step.builtin = nodes[i1].index;
+      step.builtin = kBuiltinOperations[nodes[i1].index];
     } else if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Builtin) && operatorBelow(i3, -1, kSecondJoins)) {
       // «2*SIN(x)»
       end = after(i3);
       step.run = kLeafLeafBuiltin[end >= count][from][op(i3, -1)];
       step.left = leaf(i, -1);
       step.right = leaf(i1, -1);
-      step.builtin = nodes[i2].index;
+      step.builtin = kBuiltinOperations[nodes[i2].index];
     } else if (!first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && is(i3, NodeKind::Builtin) &&
                operatorBelow(i4, -1, kSecondJoins)) {
       // «...*COS(3*x)»
@@ -653,14 +661,14 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       step.run = kPairBuiltinJoin[end >= count][op(i2, i1)][op(i4, -1)];
       step.left = leaf(i, -1);
       step.right = leaf(i1, i2);
-      step.builtin = nodes[i3].index;
+      step.builtin = kBuiltinOperations[nodes[i3].index];
     } else if (leafAt(i) && is(i1, NodeKind::Builtin) && leafAt(i2) && is(i3, NodeKind::Operator)) {
       // «SIN(x)/x»
       end = after(i3);
       step.run = kLeafBuiltinLeafOp[end >= count][from][op(i3, i2)];
       step.left = leaf(i, -1);
       step.right = leaf(i2, i3);
-      step.builtin = nodes[i1].index;
+      step.builtin = kBuiltinOperations[nodes[i1].index];
     } else if (first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && chainFirstRow(Arith(op(i2, i1))) >= 0 &&
                leafAt(i3) && operatorBelow(i4, i3, kChainSeconds) &&
                (after(i4) >= count || (is(after(i4), NodeKind::Builtin) && after(after(i4)) >= count))) {
@@ -694,7 +702,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       takeTail(end);
       step.run = kPush[end >= count][from];
     } else if (is(i, NodeKind::Builtin)) {
-      step.builtin = nodes[i].index;
+      step.builtin = kBuiltinOperations[nodes[i].index];
       end = i1;
       takeTail(end);
       step.run = kBuiltinStep[end >= count];

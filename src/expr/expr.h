@@ -61,15 +61,15 @@ struct CodeNode {
   CodeNode* next = nullptr;  // following node in postfix order, null at the end
   NodeKind kind = NodeKind::Number;
   int16_t index = 0;   // payload of every kind but Number
+  int16_t callee = 0;  // step: the function a call step runs
   double number = 0;   // payload of Number
   double reciprocal = 0;  // Number as a power-of-two divisor: 1 / number, which the evaluator multiplies by
   // ---- step i of the evaluator's program, chosen when the form is complete
   StepRunner run = nullptr;
   const double* left = nullptr;   // where the step reads its first leaf (a number or a variable)
   const double* right = nullptr;  // and its second one
-  int16_t callee = 0;             // the function a call step runs
-  int16_t builtin = -1;           // the built-in a step applies inside its work, -1: none
-  int16_t tail = -1;              // the built-in a step applies to its result, -1: none
+  double (*builtin)(double) = nullptr;  // the built-in a step applies inside its work
+  double (*tail)(double) = nullptr;     // the built-in a step applies to its result, null: none
 };
 
 // The compiled form of one function: its nodes in postfix order, or none (first == null).
