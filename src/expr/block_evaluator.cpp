@@ -177,17 +177,27 @@ void builtinLanes(int b, const double* a, double* r, const Pass& pass) {
     default: break;
   }
 #endif
-  // Lane by lane: the library call of each lane is the cost. The padding lanes past the pass's
-  // count keep whatever they got.
-  const BuiltinOperation operation = kBuiltinOperations[b];
+  // Lane by lane: the library call of each lane is the cost. A lane outside the built-in's quick
+  // ranges is checked at once; the padding lanes past the pass's count keep whatever they got.
+  const Builtin& operation = kBuiltins[b];
+  const BuiltinOperation library = operation.library;
+  const double low = operation.low;
+  const double high = operation.high;
+  const double least = operation.least;
+  const double most = operation.most;
   for (int i = 0; i < pass.span; ++i) {
-    mathFaultFlag = 0;
-    const double v = operation(a[i]);
-    if (mathFaultFlag != 0 && i < pass.count) [[unlikely]] {
-      pass.faults[i] = 1;
-      faultSeen = true;
+    const double v = a[i];
+    double value = 0;
+    if (v >= low && v <= high) [[likely]] {
+      value = library(v);
+      const double magnitude = std::fabs(value);
+      if (magnitude >= least && magnitude <= most) [[likely]] {
+        r[i] = value;
+        continue;
+      }
     }
-    r[i] = v;
+    if (i < pass.count) value = captureFault(pass.faults[i], [&] { return operation.checked(v); });
+    r[i] = value;
   }
 }
 

@@ -66,8 +66,8 @@ int activeNodes = 0;
 // A built-in of the step. ABS and SQRT cost less than a call and are done in place (the
 // operations stay those of the table).
 [[gnu::always_inline]] inline double callBuiltin(BuiltinOperation operation, double v) {
-  if (operation == kBuiltinOperations[kBuiltinAbs]) return std::fabs(v);
-  if (operation == kBuiltinOperations[kBuiltinSqrt]) return squareRoot(v);
+  if (operation == kBuiltins[kBuiltinAbs].checked) return std::fabs(v);
+  if (operation == kBuiltins[kBuiltinSqrt].checked) return squareRoot(v);
   return operation(v);
 }
 
@@ -613,7 +613,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
     // A built-in after node `end - 1` becomes the step's tail.
     const auto takeTail = [&](int& end) {
       if (!is(end, NodeKind::Builtin)) return;
-      step.tail = kBuiltinOperations[nodes[end].index];
+      step.tail = kBuiltins[nodes[end].index].checked;
       end = after(end);
     };
     int end = count;
@@ -644,7 +644,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       step.run = kLeafLeafBuiltin[end >= count][from][op(i3, -1)];
       step.left = leaf(i, -1);
       step.right = leaf(i1, -1);
-      step.builtin = kBuiltinOperations[nodes[i2].index];
+      step.builtin = kBuiltins[nodes[i2].index].checked;
     } else if (!first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && is(i3, NodeKind::Builtin) &&
                operatorBelow(i4, -1, kSecondJoins)) {
       // «...*COS(3*x)»
@@ -652,14 +652,14 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       step.run = kPairBuiltinJoin[end >= count][op(i2, i1)][op(i4, -1)];
       step.left = leaf(i, -1);
       step.right = leaf(i1, i2);
-      step.builtin = kBuiltinOperations[nodes[i3].index];
+      step.builtin = kBuiltins[nodes[i3].index].checked;
     } else if (leafAt(i) && is(i1, NodeKind::Builtin) && leafAt(i2) && is(i3, NodeKind::Operator)) {
       // «SIN(x)/x»
       end = after(i3);
       step.run = kLeafBuiltinLeafOp[end >= count][from][op(i3, i2)];
       step.left = leaf(i, -1);
       step.right = leaf(i2, i3);
-      step.builtin = kBuiltinOperations[nodes[i1].index];
+      step.builtin = kBuiltins[nodes[i1].index].checked;
     } else if (first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && chainFirstRow(Arith(op(i2, i1))) >= 0 &&
                leafAt(i3) && operatorBelow(i4, i3, kChainSeconds) &&
                (after(i4) >= count || (is(after(i4), NodeKind::Builtin) && after(after(i4)) >= count))) {
@@ -693,7 +693,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       takeTail(end);
       step.run = kPush[end >= count][from];
     } else if (is(i, NodeKind::Builtin)) {
-      step.builtin = kBuiltinOperations[nodes[i].index];
+      step.builtin = kBuiltins[nodes[i].index].checked;
       end = i1;
       takeTail(end);
       step.run = kBuiltinStep[end >= count];

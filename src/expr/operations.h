@@ -118,25 +118,39 @@ inline double trigonometric(double v, int which) {
 
 inline double squareRoot(double v) { return v >= 0 ? std::sqrt(v) : fault(MathFaultKind::Domain, "sqrt", v, 0, NAN); }
 
-// ORDER BUILTINS: the operation of each index in builtinNames, with its math errors. A new
-// built-in is a name in builtinNames and a row here.
+// ORDER BUILTINS: the operation of each index in builtinNames: the built-in with its math errors,
+// and the library's value alone with the ranges inside which that is the built-in's value: an
+// argument from `low` to `high` and a result whose magnitude lies from `least` to `most` (a NaN
+// is outside every range). A new built-in is a name in builtinNames and a row here.
 using BuiltinOperation = double (*)(double);
-inline constexpr BuiltinOperation kBuiltinOperations[kBuiltinCount] = {
-    [](double v) { return std::fabs(v); },                          // ABS
-    [](double v) { return arc(v, true); },                          // ACOS
-    [](double v) { return arc(v, false); },                         // ASIN
-    [](double v) { return std::atan(v); },                          // ATAN
-    [](double v) { return trigonometric(v, 1); },                   // COS
-    [](double v) { return hyperbolic(std::cosh(v), "cosh", v); },   // COSH
-    [](double v) { return exponential(v); },                        // EXP
-    [](double v) { return logarithm(v, false); },                   // LN
-    [](double v) { return logarithm(v, true); },                    // LOG
-    [](double v) { return trigonometric(v, 0); },                   // SIN
-    [](double v) { return hyperbolic(std::sinh(v), "sinh", v); },   // SINH
-    [](double v) { return squareRoot(v); },                         // SQRT
-    [](double v) { return trigonometric(v, 2); },                   // TAN
-    [](double v) { return std::tanh(v); },                          // TANH
-    [](double v) { return -v; },                                    // NEG
+struct Builtin {
+  BuiltinOperation checked = nullptr;
+  BuiltinOperation library = nullptr;
+  double low = -INFINITY;
+  double high = INFINITY;
+  double least = 0;
+  double most = INFINITY;
+};
+constexpr double kBelowTwoTo53 = kTwoTo53 - 1;  // the largest double under 2^53
+inline constexpr Builtin kBuiltins[kBuiltinCount] = {
+    // checked                                                   library                        low  high  least most
+    {[](double v) { return std::fabs(v); }, [](double v) { return std::fabs(v); }},                               // ABS
+    {[](double v) { return arc(v, true); }, [](double v) { return std::acos(v); }, -1, 1},                       // ACOS
+    {[](double v) { return arc(v, false); }, [](double v) { return std::asin(v); }, -1, 1},                      // ASIN
+    {[](double v) { return std::atan(v); }, [](double v) { return std::atan(v); }},                              // ATAN
+    {[](double v) { return trigonometric(v, 1); }, [](double v) { return std::cos(v); }, -kBelowTwoTo53, kBelowTwoTo53},  // COS
+    {[](double v) { return hyperbolic(std::cosh(v), "cosh", v); }, [](double v) { return std::cosh(v); }, -INFINITY, INFINITY, 0,
+     DBL_MAX},  // COSH
+    {[](double v) { return exponential(v); }, [](double v) { return std::exp(v); }, -INFINITY, INFINITY, DBL_MIN, DBL_MAX},  // EXP
+    {[](double v) { return logarithm(v, false); }, [](double v) { return std::log(v); }, DBL_TRUE_MIN},          // LN
+    {[](double v) { return logarithm(v, true); }, [](double v) { return std::log10(v); }, DBL_TRUE_MIN},         // LOG
+    {[](double v) { return trigonometric(v, 0); }, [](double v) { return std::sin(v); }, -kBelowTwoTo53, kBelowTwoTo53},  // SIN
+    {[](double v) { return hyperbolic(std::sinh(v), "sinh", v); }, [](double v) { return std::sinh(v); }, -INFINITY, INFINITY, 0,
+     DBL_MAX},  // SINH
+    {[](double v) { return squareRoot(v); }, [](double v) { return std::sqrt(v); }, 0},                          // SQRT
+    {[](double v) { return trigonometric(v, 2); }, [](double v) { return std::tan(v); }, -kBelowTwoTo53, kBelowTwoTo53},  // TAN
+    {[](double v) { return std::tanh(v); }, [](double v) { return std::tanh(v); }},                              // TANH
+    {[](double v) { return -v; }, [](double v) { return -v; }},                                                  // NEG
 };
 constexpr int kBuiltinAbs = 0;
 constexpr int kBuiltinSqrt = 11;
@@ -148,7 +162,7 @@ constexpr int kBuiltinSqrt = 11;
     case kBuiltinAbs: return std::fabs(v);
     case kBuiltinSqrt: return squareRoot(v);
     case kBuiltinNeg: return -v;
-    default: return kBuiltinOperations[index](v);
+    default: return kBuiltins[index].checked(v);
   }
 }
 
