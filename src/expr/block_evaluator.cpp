@@ -168,6 +168,40 @@ void pairwiseBuiltinLanes(const double* a, double* r, const Pass& pass) {
 }
 #endif
 
+// Lane by lane: the library call of each lane is the cost. A lane outside the built-in's quick
+// ranges is checked at once; the padding lanes past the pass's count keep whatever they got. One
+// loop per built-in, made from its row, so that the row's operations are called directly.
+template <int B>
+void libraryLanes(const double* a, double* r, const Pass& pass) {
+  constexpr Builtin operation = kBuiltins[B];
+  // The checks a row leaves open are left out: the library's value of a NaN is a NaN, which is
+  // also what the checked operation gives for one.
+  constexpr bool checkLow = operation.low != -INFINITY;
+  constexpr bool checkHigh = operation.high != INFINITY;
+  constexpr bool checkResult = operation.least != 0 || operation.most != INFINITY;
+  for (int i = 0; i < pass.span; ++i) {
+    const double v = a[i];
+    double value = 0;
+    if ((!checkLow || v >= operation.low) && (!checkHigh || v <= operation.high)) [[likely]] {
+      value = operation.library(v);
+      const double magnitude = std::fabs(value);
+      if (!checkResult || (magnitude >= operation.least && magnitude <= operation.most)) [[likely]] {
+        r[i] = value;
+        continue;
+      }
+    }
+    if (i < pass.count) value = captureFault(pass.faults[i], [&] { return operation.checked(v); });
+    r[i] = value;
+  }
+}
+
+using LanesRunner = void (*)(const double*, double*, const Pass&);
+template <std::size_t... B>
+constexpr std::array<LanesRunner, kBuiltinCount> libraryLanesTable(std::index_sequence<B...>) {
+  return {libraryLanes<static_cast<int>(B)>...};
+}
+constexpr auto kLibraryLanes = libraryLanesTable(std::make_index_sequence<kBuiltinCount>{});
+
 void builtinLanes(int b, const double* a, double* r, const Pass& pass) {
 #if defined(__SSE2__)
   switch (b) {
@@ -177,28 +211,7 @@ void builtinLanes(int b, const double* a, double* r, const Pass& pass) {
     default: break;
   }
 #endif
-  // Lane by lane: the library call of each lane is the cost. A lane outside the built-in's quick
-  // ranges is checked at once; the padding lanes past the pass's count keep whatever they got.
-  const Builtin& operation = kBuiltins[b];
-  const BuiltinOperation library = operation.library;
-  const double low = operation.low;
-  const double high = operation.high;
-  const double least = operation.least;
-  const double most = operation.most;
-  for (int i = 0; i < pass.span; ++i) {
-    const double v = a[i];
-    double value = 0;
-    if (v >= low && v <= high) [[likely]] {
-      value = library(v);
-      const double magnitude = std::fabs(value);
-      if (magnitude >= least && magnitude <= most) [[likely]] {
-        r[i] = value;
-        continue;
-      }
-    }
-    if (i < pass.count) value = captureFault(pass.faults[i], [&] { return operation.checked(v); });
-    r[i] = value;
-  }
+  kLibraryLanes[b](a, r, pass);
 }
 
 // A leaf pair and the stack operator after it, «...*(x+2)», as one loop: `top` OUT (l IN r),
