@@ -133,7 +133,7 @@ struct Builtin {
 };
 constexpr double kBelowTwoTo53 = kTwoTo53 - 1;  // the largest double under 2^53
 inline constexpr Builtin kBuiltins[kBuiltinCount] = {
-    // checked                                                   library                        low  high  least most
+    // {checked, library, low, high, least, most}; a range left out is open
     {[](double v) { return std::fabs(v); }, [](double v) { return std::fabs(v); }},                               // ABS
     {[](double v) { return arc(v, true); }, [](double v) { return std::acos(v); }, -1, 1},                       // ACOS
     {[](double v) { return arc(v, false); }, [](double v) { return std::asin(v); }, -1, 1},                      // ASIN
@@ -155,8 +155,9 @@ inline constexpr Builtin kBuiltins[kBuiltinCount] = {
 constexpr int kBuiltinAbs = 0;
 constexpr int kBuiltinSqrt = 11;
 
-// Built-in `index` of `v`. The three that cost a nanosecond or less are done in place; the others
-// cost several nanoseconds of their own, beside which the call through the table is small.
+// Built-in `index` of `v` with its math errors. The three that cost a nanosecond or less are done
+// in place; the others cost several nanoseconds of their own, beside which the call through the
+// table is small.
 [[gnu::always_inline]] inline double builtin(int index, double v) {
   switch (index) {
     case kBuiltinAbs: return std::fabs(v);
