@@ -3,7 +3,7 @@
 # program needs, `deps.sh` (or `deps.sh all`) also what the tests, benchmarks and fuzzing need.
 set -euo pipefail
 run_packages=(
-  cmake g++ make pkg-config
+  cmake g++ make ninja-build pkg-config
   libpng-dev zlib1g-dev
   console-data
   libsdl2-dev libx11-dev

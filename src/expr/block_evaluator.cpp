@@ -117,8 +117,6 @@ bool allPairs(const Pass& pass, Quick quick) {
 
 template <Arith A>
 constexpr bool kPairwise = kSse2 && A != Arith::Pow;
-template <int B>
-constexpr bool kPairwiseBuiltin = kSse2 && (B == 0 || B == 14 || B == 11);
 
 // A binary operator over lanes; SA, SB: 1 for lanes, 0 for a shared value. The quick loop has
 // no branches; only a pass with a failed check looks again, lane by lane.
@@ -154,32 +152,66 @@ void binaryLanes(const double* a, const double* b, double* r, const Pass& pass) 
   }
 }
 
-template <int B>
-void builtinLanes(const double* a, double* r, const Pass& pass) {
-  if constexpr (kPairwiseBuiltin<B>) {
 #if defined(__SSE2__)
-    const bool good = allPairs(pass, [&](int i) {
-      Pair v;
-      const Pair ok = quickBuiltinPair<B>(_mm_loadu_pd(a + i), v);
-      _mm_storeu_pd(r + i, v);
-      return ok;
-    });
-    if (good) [[likely]]
-      return;
-    for (int i = 0; i < pass.count; ++i) {
-      double v = 0;
-      if (!quickBuiltin<B>(a[i], v)) r[i] = captureFault(pass.faults[i], [&] { return builtin<B>(a[i]); });
-    }
+// ABS, NEG and SQRT, two lanes at a time; a pass with a failed check is done again lane by lane.
+template <int B>
+void pairwiseBuiltinLanes(const double* a, double* r, const Pass& pass) {
+  const bool good = allPairs(pass, [&](int i) {
+    Pair v;
+    const Pair ok = quickBuiltinPair<B>(_mm_loadu_pd(a + i), v);
+    _mm_storeu_pd(r + i, v);
+    return ok;
+  });
+  if (good) [[likely]]
+    return;
+  for (int i = 0; i < pass.count; ++i) r[i] = captureFault(pass.faults[i], [&] { return builtin(B, a[i]); });
+}
 #endif
-  } else {
-    // Lane by lane, as binaryLanes: the library call of each lane is the cost.
-    for (int i = 0; i < pass.span; ++i) {
-      double v = 0;
-      if (!quickBuiltin<B>(a[i], v) && i < pass.count) [[unlikely]]
-        v = captureFault(pass.faults[i], [&] { return builtin<B>(a[i]); });
-      r[i] = v;
+
+// Lane by lane: the library call of each lane is the cost. A lane outside the built-in's quick
+// ranges is checked at once; the padding lanes past the pass's count keep whatever they got. One
+// loop per built-in, made from its row, so that the row's operations are called directly.
+template <int B>
+void libraryLanes(const double* a, double* r, const Pass& pass) {
+  constexpr Builtin operation = kBuiltins[B];
+  // The checks a row leaves open are left out: the library's value of a NaN is a NaN, which is
+  // also what the checked operation gives for one.
+  constexpr bool checkLow = operation.low != -INFINITY;
+  constexpr bool checkHigh = operation.high != INFINITY;
+  constexpr bool checkResult = operation.least != 0 || operation.most != INFINITY;
+  for (int i = 0; i < pass.span; ++i) {
+    const double v = a[i];
+    double value = 0;
+    if ((!checkLow || v >= operation.low) && (!checkHigh || v <= operation.high)) [[likely]] {
+      value = operation.library(v);
+      const double magnitude = std::fabs(value);
+      if (!checkResult || (magnitude >= operation.least && magnitude <= operation.most)) [[likely]] {
+        r[i] = value;
+        continue;
+      }
     }
+    if (i < pass.count) value = captureFault(pass.faults[i], [&] { return operation.checked(v); });
+    r[i] = value;
   }
+}
+
+using LanesRunner = void (*)(const double*, double*, const Pass&);
+template <std::size_t... B>
+constexpr std::array<LanesRunner, kBuiltinCount> libraryLanesTable(std::index_sequence<B...>) {
+  return {libraryLanes<static_cast<int>(B)>...};
+}
+constexpr auto kLibraryLanes = libraryLanesTable(std::make_index_sequence<kBuiltinCount>{});
+
+void builtinLanes(int b, const double* a, double* r, const Pass& pass) {
+#if defined(__SSE2__)
+  switch (b) {
+    case kBuiltinAbs: return pairwiseBuiltinLanes<kBuiltinAbs>(a, r, pass);
+    case kBuiltinNeg: return pairwiseBuiltinLanes<kBuiltinNeg>(a, r, pass);
+    case kBuiltinSqrt: return pairwiseBuiltinLanes<kBuiltinSqrt>(a, r, pass);
+    default: break;
+  }
+#endif
+  kLibraryLanes[b](a, r, pass);
 }
 
 // A leaf pair and the stack operator after it, «...*(x+2)», as one loop: `top` OUT (l IN r),
@@ -221,12 +253,19 @@ void pairJoinLanes(const double* t, const double* l, const double* r, double* ou
   }
 }
 
-// [In][Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for a power (In Pow) that the loop cannot take.
+// [In][Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for a power (In Pow) that the loop cannot take,
+// and only 1 0 for the two powers done by multiplication, whose right leaf is their number.
 using PairJoinRunner = void (*)(const double*, const double*, const double*, double*, const Pass&);
 constexpr int kJoins = 4;  // Out: + - * /
 template <Arith In, Arith Out, int ST>
 constexpr std::array<PairJoinRunner, 3> pairJoinLeaves() {
-  return {pairJoinLanes<In, Out, ST, 1, 0>, pairJoinLanes<In, Out, ST, 0, 1>, pairJoinLanes<In, Out, ST, 1, 1>};
+  if constexpr (In == Arith::Pow) {
+    return {};
+  } else if constexpr (In == Arith::Square || In == Arith::Cube) {  // the leaf is x, the 2 or 3 shared
+    return {pairJoinLanes<In, Out, ST, 1, 0>, nullptr, nullptr};
+  } else {
+    return {pairJoinLanes<In, Out, ST, 1, 0>, pairJoinLanes<In, Out, ST, 0, 1>, pairJoinLanes<In, Out, ST, 1, 1>};
+  }
 }
 template <Arith In, std::size_t... O>
 constexpr auto pairJoinRow(std::index_sequence<O...>) {
@@ -275,24 +314,18 @@ void binary(Operand& a, const Operand& b, int position, const Pass& pass, double
   a.lanes = r;
 }
 
-template <int B>
-void unary(Operand& a, int position, const Pass& pass, double* into) {
+void unary(int b, Operand& a, int position, const Pass& pass, double* into) {
   if (a.lanes == nullptr) {
     int16_t fault = 0;
-    a.shared = captureFault(fault, [&] { return builtin<B>(a.shared); });
+    a.shared = captureFault(fault, [&] { return builtin(b, a.shared); });
     if (fault) faultAll(pass);
     return;
   }
   double* const r = into != nullptr ? into : spare;
-  builtinLanes<B>(a.lanes, r, pass);
+  builtinLanes(b, a.lanes, r, pass);
   if (into == nullptr) std::swap(buffers[position], spare);
   a.lanes = r;
 }
-
-using UnaryRunner = void (*)(Operand&, int, const Pass&, double*);
-constexpr UnaryRunner kUnary[kBuiltinCount] = {  // ORDER BUILTINS
-    unary<0>, unary<1>, unary<2>,  unary<3>,  unary<4>,  unary<5>,  unary<6>, unary<7>,
-    unary<8>, unary<9>, unary<10>, unary<11>, unary<12>, unary<13>, unary<14>};
 
 void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pass& pass, double* into) {
   switch (arith) {
@@ -353,7 +386,7 @@ void runPass(const CompiledExpr& form, const double* xs, double* values, const P
         break;
       case NodeKind::Builtin:
         if (squaredNeg(nodes, form.count, i)) break;
-        kUnary[node.index](operands[depth - 1], depth - 1, pass, into);
+        unary(node.index, operands[depth - 1], depth - 1, pass, into);
         break;
       case NodeKind::Operator: {
         Operand& right = operands[depth - 1];

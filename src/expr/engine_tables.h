@@ -15,3 +15,6 @@ CompileStatus prepareCompiledForm(CompiledExpr& form);
 // Points evaluateFunction at the function's form as it now stands; called after every change of
 // compiledForms[function].
 void updateFormEntry(int function);
+
+// The evaluator's part of resetExpressionEngine: variables, value stack, call limits and flag.
+void resetEvaluatorState();

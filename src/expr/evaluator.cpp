@@ -51,22 +51,37 @@ int activeNodes = 0;
 // none), so a form uses fewer than maxStack entries of the stack, which the caller has made sure
 // are there.
 //
+// A runner is made for each operation (+ - * / ^ and the two powers done by multiplication) it
+// does, since those cost less than a dispatch; built-ins are called through the step (`builtin`,
+// `tail`), since each costs more of its own than a call.
+//
 // Number and Variable nodes are leaves, read through a step's `left` and `right`. A leaf directly
 // followed by its operator is one step (the operator's right operand is then exactly that leaf),
-// and so are two leaves followed by their operator («x-1», «1/x», «x^2»); two leaves, their
-// operator and the stack operator after them («(x-1)*(x+2)») are one step too. A built-in right
-// after a leaf or one of these operators is done by the same step («LN(x)», «EXP(x^2/2)»): the
-// step's tail, kNoTail when there is none. A NEG whose value is squared is left out, since
-// (-a)*(-a) is a*a to the bit.
+// and so are two leaves followed by their operator («x-1», «1/x», «x^2»), and those with the
+// stack operator after them («...*(x+2)»). A built-in right after a leaf or one of these
+// operators is done by the same step («LN(x)»): the step's tail. A few longer shapes that the
+// plotting texts are made of are one step as well (see the runners below). A NEG whose value is
+// squared is left out, since (-a)*(-a) is a*a to the bit.
 
-constexpr int kNoTail = -1;
-constexpr int kTails = kBuiltinCount + 1;  // tail index: 0 for none, 1 + the built-in's index
+// A built-in of the step. ABS and SQRT cost less than a call and are done in place (the
+// operations stay those of the table).
+[[gnu::always_inline]] inline double callBuiltin(BuiltinOperation operation, double v) {
+  if (operation == kBuiltins[kBuiltinAbs].checked) return std::fabs(v);
+  if (operation == kBuiltins[kBuiltinSqrt].checked) return squareRoot(v);
+  return operation(v);
+}
 
-// The end of every step: the tail built-in, then the next step or, at the last one, the value.
-// A step that needs more leaves than one slot holds takes the next slot too (Slots 2).
-template <int Tail, bool Last, int Slots = 1>
+// The step's tail built-in, if it has one, applied to its result.
+[[gnu::always_inline]] inline double tailed(const CodeNode* s, double r) {
+  if (s->tail == nullptr) [[likely]]
+    return r;
+  return callBuiltin(s->tail, r);
+}
+
+// The end of every step: the next step or, at the last one, the value. A step that needs more
+// leaves than one slot holds takes the next slot too (Slots 2).
+template <bool Last, int Slots = 1>
 [[gnu::always_inline]] inline double finish(const CodeNode* s, double* sp, double r) {
-  if constexpr (Tail != kNoTail) r = builtin<Tail>(r);
   if constexpr (Last) {
     return r;
   } else {
@@ -74,11 +89,36 @@ template <int Tail, bool Last, int Slots = 1>
   }
 }
 
-// The rest of the program after an operation that needs its error checks. Out of line, so that
-// the runners' usual path calls nothing and needs no registers saved.
-template <Arith A, int Tail, bool Last>
-[[gnu::noinline]] double continueChecked(const CodeNode* s, double* sp, double a, double b) {
-  return finish<Tail, Last>(s, sp, arith<A>(a, b));
+// The rest of the program after a step whose quick check failed: its value with every error
+// check, given as the operations that make it, then its tail and the steps after it. Out of line
+// and shared by all runners, so that their usual path calls nothing and needs no registers saved.
+[[gnu::noinline]] double resume(const CodeNode* s, double* sp, double r, bool last, int slots) {
+  r = tailed(s, r);
+  return last ? r : s[slots].run(s + slots, sp, r);
+}
+[[gnu::noinline]] double continueChecked(const CodeNode* s, double* sp, Arith op, double a, double b, bool last) {
+  return resume(s, sp, arith(op, a, b), last, 1);
+}
+// top OUTER (a INNER b)
+[[gnu::noinline]] double continuePair(const CodeNode* s, double* sp, Arith inner, Arith outer, double top, double a,
+                                      double b, bool last) {
+  return resume(s, sp, arith(outer, top, arith(inner, a, b)), last, 1);
+}
+// (a P b) JOIN (c Q d)
+[[gnu::noinline]] double continuePairs(const CodeNode* s, double* sp, Arith p, Arith q, Arith join, double a, double b,
+                                       double c, double d, bool last) {
+  const double left = arith(p, a, b);
+  return resume(s, sp, arith(join, left, arith(q, c, d)), last, 2);
+}
+// (top J (a P b)) K (c Q d), always the last step
+[[gnu::noinline]] double continueTwoPairs(const CodeNode* s, double* sp, const Arith* ops, double top, double a, double b,
+                                          double c, double d) {
+  const double left = arith(ops[1], top, arith(ops[0], a, b));
+  return resume(s, sp, arith(ops[3], left, arith(ops[2], c, d)), true, 2);
+}
+// (a P b) Q c, always the last step
+[[gnu::noinline]] double continueChain(const CodeNode* s, double* sp, Arith p, Arith q, double a, double b, double c) {
+  return resume(s, sp, arith(q, arith(p, a, b), c), true, 2);
 }
 
 // Where a step's first leaf comes from: a later step pushes the top and reads the leaf; the first
@@ -94,85 +134,82 @@ template <int From>
   return *s->left;
 }
 
-template <int From, int Tail, bool Last>
-double pushLeaf(const CodeNode* s, double* sp, double top) {
-  const double a = firstLeaf<From>(s, sp, top);
-  return finish<Tail, Last>(s, sp, a);
+// The right operand of a leaf operation; the 2 or 3 of a power done by multiplication is known.
+template <Arith A>
+[[gnu::always_inline]] inline double rightLeaf(const CodeNode* s) {
+  return A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
 }
 
-template <Arith A, int Tail, bool Last>
+// A leaf, «x», «LN(x)».
+template <int From, bool Last>
+double pushLeaf(const CodeNode* s, double* sp, double top) {
+  const double a = firstLeaf<From>(s, sp, top);
+  return finish<Last>(s, sp, tailed(s, a));
+}
+
+// A built-in of the top.
+template <bool Last>
+double builtinStep(const CodeNode* s, double* sp, double top) {
+  return finish<Last>(s, sp, tailed(s, callBuiltin(s->builtin, top)));
+}
+
+// An operator of the two top values.
+template <Arith A, bool Last>
 double stackOperator(const CodeNode* s, double* sp, double top) {
   const double a = *--sp;
   double r = 0;
   if (quickArith<A>(a, top, r)) [[likely]]
-    return finish<Tail, Last>(s, sp, r);
-  return continueChecked<A, Tail, Last>(s, sp, a, top);
+    return finish<Last>(s, sp, tailed(s, r));
+  return continueChecked(s, sp, A, a, top, Last);
 }
 
-template <Arith A, int Tail, bool Last>
+// A leaf and the operator after it: the top OP the leaf.
+template <Arith A, bool Last>
 double leafOperator(const CodeNode* s, double* sp, double top) {
-  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;  // the 2 or 3 is known
+  const double b = rightLeaf<A>(s);
   double r = 0;
   if (quickArith<A>(top, b, r)) [[likely]]
-    return finish<Tail, Last>(s, sp, r);
-  return continueChecked<A, Tail, Last>(s, sp, top, b);
+    return finish<Last>(s, sp, tailed(s, r));
+  return continueChecked(s, sp, A, top, b, Last);
 }
 
-template <Arith A, int From, int Tail, bool Last>
+// Two leaves and their operator, «x-1», «1/x», «x^2».
+template <Arith A, int From, bool Last>
 double leafPair(const CodeNode* s, double* sp, double top) {
   const double a = firstLeaf<From>(s, sp, top);
-  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
+  const double b = rightLeaf<A>(s);
   double r = 0;
   if (quickArith<A>(a, b, r)) [[likely]]
-    return finish<Tail, Last>(s, sp, r);
-  return continueChecked<A, Tail, Last>(s, sp, a, b);
+    return finish<Last>(s, sp, tailed(s, r));
+  return continueChecked(s, sp, A, a, b, Last);
 }
 
-// Two leaves, their operator, and the stack operator that takes the pair's value as its right
-// operand and the previous top as its left one: «(x-1)*(x+2)» as two steps, with no push.
 template <Arith A>
 constexpr bool kFiniteCheck = A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div;
 template <Arith A>
 constexpr bool kKeepsNonFinite = A == Arith::Add || A == Arith::Sub || A == Arith::Mul;  // inf or NaN in, inf or NaN out
 
-// The pair checked on its own, then the stack operator.
-template <Arith Inner, Arith Outer, bool Last>
-[[gnu::noinline]] double continuePair(const CodeNode* s, double* sp, double top, double a, double b) {
-  return finish<kNoTail, Last>(s, sp, arith<Outer>(top, arith<Inner>(a, b)));
-}
-
+// Two leaves, their operator, and the stack operator that takes the pair's value as its right
+// operand and the previous top as its left one: «...*(x+2)», with no push. Measured at -O3: 0.8 ns
+// of 12.5 on «2*SIN(x)+x^3».
 template <Arith Inner, Arith Outer, bool Last>
 double pairOperator(const CodeNode* s, double* sp, double top) {
   const double a = *s->left;
-  const double b = Inner == Arith::Square || Inner == Arith::Cube ? 0 : *s->right;
-  if constexpr (kFiniteCheck<Inner> && kKeepsNonFinite<Outer>) {
-    // A pair that is not finite leaves the outer result not finite, so one check covers both.
-    double inner = 0;
-    double r = 0;
-    quickArith<Inner>(a, b, inner);
-    if (quickArith<Outer>(top, inner, r)) [[likely]]
-      return finish<kNoTail, Last>(s, sp, r);
-    return continuePair<Inner, Outer, Last>(s, sp, top, a, b);
-  } else {
-    double inner = 0;
-    if (!quickArith<Inner>(a, b, inner)) [[unlikely]]
-      inner = arith<Inner>(a, b);
-    double r = 0;
-    if (quickArith<Outer>(top, inner, r)) [[likely]]
-      return finish<kNoTail, Last>(s, sp, r);
-    return continueChecked<Outer, kNoTail, Last>(s, sp, top, inner);
-  }
+  const double b = rightLeaf<Inner>(s);
+  double inner = 0;
+  double r = 0;
+  const bool innerOk = quickArith<Inner>(a, b, inner);
+  // A pair that is not finite leaves the outer result not finite, so one check covers both.
+  constexpr bool oneCheck = kFiniteCheck<Inner> && kKeepsNonFinite<Outer>;
+  if ((oneCheck || innerOk) && quickArith<Outer>(top, inner, r)) [[likely]]
+    return finish<Last>(s, sp, r);
+  return continuePair(s, sp, Inner, Outer, top, a, b, Last);
 }
 
-// Two leaf pairs and the operator that joins them, «(x-1)*(x+2)», all three of + - *: a value that
-// is not finite stays so through each of them, so one check of the result covers all three. The
-// second pair's leaves are in the next slot.
-template <Arith P, Arith Q, Arith Join, bool Last>
-[[gnu::noinline]] double continuePairs(const CodeNode* s, double* sp, double a, double b, double c, double d) {
-  const double left = arith<P>(a, b);
-  return finish<kNoTail, Last, 2>(s, sp, arith<Join>(left, arith<Q>(c, d)));
-}
-
+// Two leaf pairs and the operator that joins them, «(x-1)*(x+2)», all three of + - * and the
+// first at the start of a form: a value that is not finite stays so through each of them, so one
+// check of the result covers all three. The second pair's leaves are in the next slot. Measured at
+// -O3: 0.7 ns of 3.6 on «(x-1)*(x+2)*(x-3)/(x+4)».
 template <Arith P, Arith Q, Arith Join, int From, bool Last>
 double pairPair(const CodeNode* s, double* sp, double top) {
   const double a = firstLeaf<From>(s, sp, top);
@@ -185,21 +222,15 @@ double pairPair(const CodeNode* s, double* sp, double top) {
   quickArith<P>(a, b, left);
   quickArith<Q>(c, d, right);
   if (quickArith<Join>(left, right, r)) [[likely]]
-    return finish<kNoTail, Last, 2>(s, sp, r);
-  return continuePairs<P, Q, Join, Last>(s, sp, a, b, c, d);
+    return finish<Last, 2>(s, sp, r);
+  return continuePairs(s, sp, P, Q, Join, a, b, c, d, Last);
 }
 
-// Two stack operators, each after its leaf pair: «...*(x-3)/(x+4)», where the pairs and the first
-// stack operator are + - * and the second one may be a division too. One check of the result
-// covers all four, with one more for a divisor that is not finite (which a quotient would hide).
-template <Arith P, Arith J, Arith Q, Arith K, bool Last>
-[[gnu::noinline]] double continueTwoPairs(const CodeNode* s, double* sp, double top, double a, double b, double c,
-                                          double d) {
-  const double left = arith<J>(top, arith<P>(a, b));
-  return finish<kNoTail, Last, 2>(s, sp, arith<K>(left, arith<Q>(c, d)));
-}
-
-template <Arith P, Arith J, Arith Q, Arith K, bool Last>
+// Two stack operators, each after its leaf pair, ending a form: «...*(x-3)/(x+4)», where the
+// pairs and the first stack operator are + - * and the second one may be a division too. One
+// check of the result covers all four, with one more for a divisor that is not finite (which a
+// quotient would hide). Measured at -O3: 0.4 ns of 3.4 on «(x-1)*(x+2)*(x-3)/(x+4)».
+template <Arith P, Arith J, Arith Q, Arith K>
 double twoPairOperators(const CodeNode* s, double* sp, double top) {
   const double a = *s->left;
   const double b = *s->right;
@@ -214,81 +245,70 @@ double twoPairOperators(const CodeNode* s, double* sp, double top) {
   const bool divisorFinite = quickArith<Q>(c, d, right);
   const bool resultFinite = quickArith<K>(left, right, r);
   if (resultFinite && (K != Arith::Div || divisorFinite)) [[likely]]
-    return finish<kNoTail, Last, 2>(s, sp, r);
-  return continueTwoPairs<P, J, Q, K, Last>(s, sp, top, a, b, c, d);
+    return r;
+  static constexpr Arith kOps[] = {P, J, Q, K};
+  return continueTwoPairs(s, sp, kOps, top, a, b, c, d);
 }
 
 // A whole form of three leaves, two operators and perhaps a built-in, «LN(x^2+1)», «EXP(-x^2/2)»:
-// one step. The third leaf is in the next slot.
+// one step. The third leaf is in the next slot. Measured at -O3: 0.5 ns of 4.9 on «EXP(-x^2/2)»,
+// 0.4 ns of 4.2 on «LN(x^2+1)».
 constexpr Arith kChainFirst[] = {Arith::Add, Arith::Sub, Arith::Mul, Arith::Div, Arith::Square};
 constexpr int kChainFirsts = 5;
 constexpr int kChainSeconds = 4;  // Add, Sub, Mul, Div
 
-template <Arith P, Arith Q, int Tail>
-[[gnu::noinline]] double continueChain(const CodeNode* s, double* sp, double a, double b, double c) {
-  return finish<Tail, true>(s, sp, arith<Q>(arith<P>(a, b), c));
-}
-
-template <Arith P, Arith Q, int From, int Tail>
+template <Arith P, Arith Q, int From>
 double leafChain(const CodeNode* s, double* sp, double top) {
   const double a = firstLeaf<From>(s, sp, top);
-  const double b = P == Arith::Square ? 0 : *s->right;
+  const double b = rightLeaf<P>(s);
   const double c = *s[1].left;
   double t = 0;
   double r = 0;
   if (quickArith<P>(a, b, t) && quickArith<Q>(t, c, r)) [[likely]]
-    return finish<Tail, true>(s, sp, r);
-  return continueChain<P, Q, Tail>(s, sp, a, b, c);
+    return tailed(s, r);
+  return continueChain(s, sp, P, Q, a, b, c);
 }
 
 // A built-in whose value is the right operand of the stack operator after it, «2*SIN(x)»,
-// «...*COS(3*x)»: the leaf or leaf pair, the built-in and the operator as one step, with no push.
+// «...*COS(3*x)»: the leaf pair, the built-in and the operator as one step, with no push. Measured
+// at -O3: 0.2 to 0.5 ns of 22 on «TANH(x)*COS(3*x)».
 template <Arith J, bool Last>
 [[gnu::always_inline]] inline double joinTop(const CodeNode* s, double* sp, double top, double v) {
   double r = 0;
   if (quickArith<J>(top, v, r)) [[likely]]
-    return finish<kNoTail, Last>(s, sp, r);
-  return continueChecked<J, kNoTail, Last>(s, sp, top, v);
+    return finish<Last>(s, sp, r);
+  return continueChecked(s, sp, J, top, v, Last);
 }
 
-template <int B, Arith J, bool Last>
-double leafBuiltinJoin(const CodeNode* s, double* sp, double top) {
-  return joinTop<J, Last>(s, sp, top, builtin<B>(*s->left));
-}
-
-template <Arith A, int B, Arith J, bool Last>
+template <Arith A, Arith J, bool Last>
 double pairBuiltinJoin(const CodeNode* s, double* sp, double top) {
   const double a = *s->left;
-  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
+  const double b = rightLeaf<A>(s);
   double inner = 0;
   if (!quickArith<A>(a, b, inner)) [[unlikely]]
-    inner = arith<A>(a, b);
-  return joinTop<J, Last>(s, sp, top, builtin<B>(inner));
+    inner = arith(A, a, b);
+  return joinTop<J, Last>(s, sp, top, callBuiltin(s->builtin, inner));
 }
 
 // Two leaves, a built-in of the second and the operator that joins them, «2*SIN(x)», as one step.
-template <int From, int B, Arith J, bool Last>
+// Measured at -O3: 0.45 ns of 11.7 on «2*SIN(x)+x^3».
+template <int From, Arith J, bool Last>
 double leafLeafBuiltin(const CodeNode* s, double* sp, double top) {
   const double a = firstLeaf<From>(s, sp, top);
-  return joinTop<J, Last>(s, sp, a, builtin<B>(*s->right));
+  return joinTop<J, Last>(s, sp, a, callBuiltin(s->builtin, *s->right));
 }
 
-// A leaf, its built-in and the operator with the leaf after them, «SIN(x)/x», as one step.
-template <int From, int B, Arith A, bool Last>
+// A leaf, its built-in and the operator with the leaf after them, «SIN(x)/x», as one step. Measured
+// at -O3: 0.03 to 0.6 ns of 11 on «SIN(x)/x».
+template <int From, Arith A, bool Last>
 double leafBuiltinLeafOp(const CodeNode* s, double* sp, double top) {
-  const double v = builtin<B>(firstLeaf<From>(s, sp, top));
-  const double b = A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
+  const double v = callBuiltin(s->builtin, firstLeaf<From>(s, sp, top));
+  const double b = rightLeaf<A>(s);
   double r = 0;
   if (quickArith<A>(v, b, r)) [[likely]]
-    return finish<kNoTail, Last>(s, sp, r);
-  return continueChecked<A, kNoTail, Last>(s, sp, v, b);
+    return finish<Last>(s, sp, r);
+  return continueChecked(s, sp, A, v, b, Last);
 }
-
-template <int B, int Tail, bool Last>
-double builtinStep(const CodeNode* s, double* sp, double top) {
-  return finish<Tail, Last>(s, sp, builtin<B>(top));
-}
-
 // Every form is started with x as the top (see Start).
 double runForm(const CompiledExpr& form, int base) {
   return form.first->run(form.first, valueStack + base, variableValues[kVariableX]);
@@ -328,7 +348,7 @@ double callStep(const CodeNode* s, double* sp, double top) {
   const double r = runCalled(function, stackDepth);
   stackDepth = depth;
   variableValues[parameter] = saved;
-  return finish<kNoTail, Last>(s, sp, r);
+  return finish<Last>(s, sp, r);
 }
 
 // Where evaluateFunction starts each function: the first step of its form; for a form with
@@ -368,173 +388,91 @@ double enterWithCalls(const CodeNode* s, double* sp, double x) {
 
 // ---- runner tables ---------------------------------------------------------------------------
 //
-// Indexed [Last] first, then by Arith (7), Start (3), tail (kTails) or built-in index as the
-// runner takes them.
+// table<N>(make) is the array of make.operator()<I>() for I = 0 .. N-1; nested, it indexes the
+// runners of a family by their template parameters in order: Last first, then as each says.
 
-constexpr int kAriths = 7;  // Add, Sub, Mul, Div, Pow, Square, Cube
+template <std::size_t N, class Make>
+constexpr auto table(Make make) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array{make.template operator()<I>()...};
+  }(std::make_index_sequence<N>{});
+}
+
+constexpr int kAriths = 7;       // Add, Sub, Mul, Div, Pow, Square, Cube
 constexpr int kStackAriths = 5;  // the ones a stack operator can be: + - * / ^
-using Tails = std::make_index_sequence<kTails>;
-using TailRow = std::array<StepRunner, kTails>;
-
-constexpr int tailOf(std::size_t t) { return static_cast<int>(t) - 1; }
-
-template <int From, bool Last, std::size_t... T>
-constexpr TailRow pushRow(std::index_sequence<T...>) { return {pushLeaf<From, tailOf(T), Last>...}; }
-template <Arith A, bool Last, std::size_t... T>
-constexpr TailRow stackRow(std::index_sequence<T...>) { return {stackOperator<A, tailOf(T), Last>...}; }
-template <Arith A, bool Last, std::size_t... T>
-constexpr TailRow leafOpRow(std::index_sequence<T...>) { return {leafOperator<A, tailOf(T), Last>...}; }
-template <Arith A, int From, bool Last, std::size_t... T>
-constexpr TailRow pairRow(std::index_sequence<T...>) { return {leafPair<A, From, tailOf(T), Last>...}; }
-template <int B, bool Last, std::size_t... T>
-constexpr TailRow builtinRow(std::index_sequence<T...>) { return {builtinStep<B, tailOf(T), Last>...}; }
-
-template <bool Last, std::size_t... I>
-constexpr auto stackTable(std::index_sequence<I...>) { return std::array{stackRow<static_cast<Arith>(I), Last>(Tails{})...}; }
-template <bool Last, std::size_t... I>
-constexpr auto leafOpTable(std::index_sequence<I...>) { return std::array{leafOpRow<static_cast<Arith>(I), Last>(Tails{})...}; }
-template <bool Last, std::size_t... I>
-constexpr auto pairTable(std::index_sequence<I...>) {
-  return std::array{std::array{pairRow<static_cast<Arith>(I), Later, Last>(Tails{}),
-                               pairRow<static_cast<Arith>(I), First, Last>(Tails{}),
-                               pairRow<static_cast<Arith>(I), FirstX, Last>(Tails{})}...};
-}
-template <bool Last, std::size_t... I>
-constexpr auto builtinTable(std::index_sequence<I...>) { return std::array{builtinRow<static_cast<int>(I), Last>(Tails{})...}; }
-template <Arith Inner, bool Last, std::size_t... O>
-constexpr auto pairOperatorRow(std::index_sequence<O...>) { return std::array<StepRunner, kStackAriths>{pairOperator<Inner, static_cast<Arith>(O), Last>...}; }
-template <bool Last, std::size_t... I>
-constexpr auto pairOperatorTable(std::index_sequence<I...>) {
-  return std::array{pairOperatorRow<static_cast<Arith>(I), Last>(std::make_index_sequence<kStackAriths>{})...};
-}
-
-constexpr std::array<TailRow, kStarts> kPush[2] = {
-    {pushRow<Later, false>(Tails{}), pushRow<First, false>(Tails{}), pushRow<FirstX, false>(Tails{})},
-    {pushRow<Later, true>(Tails{}), pushRow<First, true>(Tails{}), pushRow<FirstX, true>(Tails{})}};
-constexpr auto kStack = std::array{stackTable<false>(std::make_index_sequence<kAriths>{}),
-                                   stackTable<true>(std::make_index_sequence<kAriths>{})};
-constexpr auto kLeafOp = std::array{leafOpTable<false>(std::make_index_sequence<kAriths>{}),
-                                    leafOpTable<true>(std::make_index_sequence<kAriths>{})};
-constexpr auto kLeafPair = std::array{pairTable<false>(std::make_index_sequence<kAriths>{}),
-                                      pairTable<true>(std::make_index_sequence<kAriths>{})};
-constexpr auto kPairOperator = std::array{pairOperatorTable<false>(std::make_index_sequence<kAriths>{}),
-                                          pairOperatorTable<true>(std::make_index_sequence<kAriths>{})};
-// ORDER BUILTINS
-constexpr auto kBuiltin = std::array{builtinTable<false>(std::make_index_sequence<kBuiltinCount>{}),
-                                     builtinTable<true>(std::make_index_sequence<kBuiltinCount>{})};
-constexpr StepRunner kCall[2] = {callStep<false>, callStep<true>};
-
-// [Last][From][first pair][second pair][join], each of + - * (Arith 0 to 2).
-constexpr int kJoinables = 3;
-using PairPairRow = std::array<StepRunner, kJoinables>;
-template <Arith F, Arith S, int From, bool Last, std::size_t... J>
-constexpr PairPairRow pairPairRow(std::index_sequence<J...>) { return {pairPair<F, S, static_cast<Arith>(J), From, Last>...}; }
-template <Arith F, int From, bool Last, std::size_t... S>
-constexpr auto pairPairSecond(std::index_sequence<S...>) {
-  return std::array{pairPairRow<F, static_cast<Arith>(S), From, Last>(std::make_index_sequence<kJoinables>{})...};
-}
-template <int From, bool Last, std::size_t... F>
-constexpr auto pairPairFirst(std::index_sequence<F...>) {
-  return std::array{pairPairSecond<static_cast<Arith>(F), From, Last>(std::make_index_sequence<kJoinables>{})...};
-}
-template <bool Last>
-constexpr auto pairPairTable() {
-  constexpr auto three = std::make_index_sequence<kJoinables>{};
-  return std::array{pairPairFirst<Later, Last>(three), pairPairFirst<First, Last>(three), pairPairFirst<FirstX, Last>(three)};
-}
-constexpr auto kPairPair = std::array{pairPairTable<false>(), pairPairTable<true>()};
-
-// [Last][first pair][first stack operator][second pair][second stack operator]
+constexpr int kJoinables = 3;    // + - *, which keep a value that is not finite so
 constexpr int kSecondJoins = 4;  // + - * /
-template <Arith P, Arith J, Arith Q, bool Last, std::size_t... K>
-constexpr auto twoPairsK(std::index_sequence<K...>) {
-  return std::array<StepRunner, kSecondJoins>{twoPairOperators<P, J, Q, static_cast<Arith>(K), Last>...};
-}
-template <Arith P, Arith J, bool Last, std::size_t... Q>
-constexpr auto twoPairsQ(std::index_sequence<Q...>) {
-  return std::array{twoPairsK<P, J, static_cast<Arith>(Q), Last>(std::make_index_sequence<kSecondJoins>{})...};
-}
-template <Arith P, bool Last, std::size_t... J>
-constexpr auto twoPairsJ(std::index_sequence<J...>) {
-  return std::array{twoPairsQ<P, static_cast<Arith>(J), Last>(std::make_index_sequence<kJoinables>{})...};
-}
-template <bool Last, std::size_t... P>
-constexpr auto twoPairsP(std::index_sequence<P...>) {
-  return std::array{twoPairsJ<static_cast<Arith>(P), Last>(std::make_index_sequence<kJoinables>{})...};
-}
-constexpr auto kTwoPairs = std::array{twoPairsP<false>(std::make_index_sequence<kJoinables>{}),
-                                      twoPairsP<true>(std::make_index_sequence<kJoinables>{})};
 
-// [Last][built-in][join] and [Last][pair][built-in][join], the join one of + - * /;
-// [Last][From][built-in][operator].
-template <int B, bool Last, std::size_t... J>
-constexpr auto leafBuiltinJoinRow(std::index_sequence<J...>) {
-  return std::array<StepRunner, kSecondJoins>{leafBuiltinJoin<B, static_cast<Arith>(J), Last>...};
-}
-template <bool Last, std::size_t... B>
-constexpr auto leafBuiltinJoinTable(std::index_sequence<B...>) {
-  return std::array{leafBuiltinJoinRow<static_cast<int>(B), Last>(std::make_index_sequence<kSecondJoins>{})...};
-}
-constexpr auto kLeafBuiltinJoin = std::array{leafBuiltinJoinTable<false>(std::make_index_sequence<kBuiltinCount>{}),
-                                             leafBuiltinJoinTable<true>(std::make_index_sequence<kBuiltinCount>{})};
-template <int From, int B, bool Last, std::size_t... J>
-constexpr auto leafLeafBuiltinRow(std::index_sequence<J...>) {
-  return std::array<StepRunner, kSecondJoins>{leafLeafBuiltin<From, B, static_cast<Arith>(J), Last>...};
-}
-template <int From, bool Last, std::size_t... B>
-constexpr auto leafLeafBuiltinBuiltins(std::index_sequence<B...>) {
-  return std::array{leafLeafBuiltinRow<From, static_cast<int>(B), Last>(std::make_index_sequence<kSecondJoins>{})...};
-}
-template <bool Last>
-constexpr auto leafLeafBuiltinTable() {
-  constexpr auto builtins = std::make_index_sequence<kBuiltinCount>{};
-  return std::array{leafLeafBuiltinBuiltins<Later, Last>(builtins), leafLeafBuiltinBuiltins<First, Last>(builtins),
-                    leafLeafBuiltinBuiltins<FirstX, Last>(builtins)};
-}
-constexpr auto kLeafLeafBuiltin = std::array{leafLeafBuiltinTable<false>(), leafLeafBuiltinTable<true>()};
-template <Arith A, int B, bool Last, std::size_t... J>
-constexpr auto pairBuiltinJoinRow(std::index_sequence<J...>) {
-  return std::array<StepRunner, kSecondJoins>{pairBuiltinJoin<A, B, static_cast<Arith>(J), Last>...};
-}
-template <Arith A, bool Last, std::size_t... B>
-constexpr auto pairBuiltinJoinBuiltins(std::index_sequence<B...>) {
-  return std::array{pairBuiltinJoinRow<A, static_cast<int>(B), Last>(std::make_index_sequence<kSecondJoins>{})...};
-}
-template <bool Last, std::size_t... A>
-constexpr auto pairBuiltinJoinTable(std::index_sequence<A...>) {
-  return std::array{pairBuiltinJoinBuiltins<static_cast<Arith>(A), Last>(std::make_index_sequence<kBuiltinCount>{})...};
-}
-constexpr auto kPairBuiltinJoin = std::array{pairBuiltinJoinTable<false>(std::make_index_sequence<kAriths>{}),
-                                             pairBuiltinJoinTable<true>(std::make_index_sequence<kAriths>{})};
-template <int From, int B, bool Last, std::size_t... A>
-constexpr auto leafBuiltinLeafOpRow(std::index_sequence<A...>) {
-  return std::array<StepRunner, kAriths>{leafBuiltinLeafOp<From, B, static_cast<Arith>(A), Last>...};
-}
-template <int From, bool Last, std::size_t... B>
-constexpr auto leafBuiltinLeafOpBuiltins(std::index_sequence<B...>) {
-  return std::array{leafBuiltinLeafOpRow<From, static_cast<int>(B), Last>(std::make_index_sequence<kAriths>{})...};
-}
-template <bool Last>
-constexpr auto leafBuiltinLeafOpTable() {
-  constexpr auto builtins = std::make_index_sequence<kBuiltinCount>{};
-  return std::array{leafBuiltinLeafOpBuiltins<Later, Last>(builtins), leafBuiltinLeafOpBuiltins<First, Last>(builtins),
-                    leafBuiltinLeafOpBuiltins<FirstX, Last>(builtins)};
-}
-constexpr auto kLeafBuiltinLeafOp = std::array{leafBuiltinLeafOpTable<false>(), leafBuiltinLeafOpTable<true>()};
 
-// [From - First][first operator, kChainFirst][second operator][tail]
-template <int P, int Q, int From, std::size_t... T>
-constexpr TailRow chainRow(std::index_sequence<T...>) {
-  return {leafChain<kChainFirst[P], static_cast<Arith>(Q), From, tailOf(T)>...};
-}
-template <int P, int From, std::size_t... Q>
-constexpr auto chainSeconds(std::index_sequence<Q...>) { return std::array{chainRow<P, static_cast<int>(Q), From>(Tails{})...}; }
-template <int From, std::size_t... P>
-constexpr auto chainFirsts(std::index_sequence<P...>) {
-  return std::array{chainSeconds<static_cast<int>(P), From>(std::make_index_sequence<kChainSeconds>{})...};
-}
-constexpr auto kLeafChain = std::array{chainFirsts<First>(std::make_index_sequence<kChainFirsts>{}),
-                                       chainFirsts<FirstX>(std::make_index_sequence<kChainFirsts>{})};
+// [Last][From]
+constexpr auto kPush = table<2>([]<std::size_t L>() {
+  return table<kStarts>([]<std::size_t F>() -> StepRunner { return pushLeaf<F, L>; });
+});
+constexpr StepRunner kBuiltinStep[2] = {builtinStep<false>, builtinStep<true>};
+constexpr StepRunner kCall[2] = {callStep<false>, callStep<true>};
+// [Last][operator]
+constexpr auto kStack = table<2>([]<std::size_t L>() {
+  return table<kStackAriths>([]<std::size_t A>() -> StepRunner { return stackOperator<Arith(A), L>; });
+});
+constexpr auto kLeafOp = table<2>([]<std::size_t L>() {
+  return table<kAriths>([]<std::size_t A>() -> StepRunner { return leafOperator<Arith(A), L>; });
+});
+// [Last][operator][From]
+constexpr auto kLeafPair = table<2>([]<std::size_t L>() {
+  return table<kAriths>([]<std::size_t A>() {
+    return table<kStarts>([]<std::size_t F>() -> StepRunner { return leafPair<Arith(A), F, L>; });
+  });
+});
+// [Last][pair][stack operator]
+constexpr auto kPairOperator = table<2>([]<std::size_t L>() {
+  return table<kAriths>([]<std::size_t I>() {
+    return table<kStackAriths>([]<std::size_t O>() -> StepRunner { return pairOperator<Arith(I), Arith(O), L>; });
+  });
+});
+// [Last][From - First][first pair][second pair][join]
+constexpr auto kPairPair = table<2>([]<std::size_t L>() {
+  return table<2>([]<std::size_t F>() {
+    return table<kJoinables>([]<std::size_t P>() {
+      return table<kJoinables>([]<std::size_t Q>() {
+        return table<kJoinables>(
+            []<std::size_t J>() -> StepRunner { return pairPair<Arith(P), Arith(Q), Arith(J), F + First, L>; });
+      });
+    });
+  });
+});
+// [first pair][first stack operator][second pair][second stack operator]
+constexpr auto kTwoPairs = table<kJoinables>([]<std::size_t P>() {
+  return table<kJoinables>([]<std::size_t J>() {
+    return table<kJoinables>([]<std::size_t Q>() {
+      return table<kSecondJoins>(
+          []<std::size_t K>() -> StepRunner { return twoPairOperators<Arith(P), Arith(J), Arith(Q), Arith(K)>; });
+    });
+  });
+});
+// [From - First][first operator, kChainFirst][second operator]
+constexpr auto kLeafChain = table<2>([]<std::size_t F>() {
+  return table<kChainFirsts>([]<std::size_t P>() {
+    return table<kChainSeconds>([]<std::size_t Q>() -> StepRunner { return leafChain<kChainFirst[P], Arith(Q), F + First>; });
+  });
+});
+// [Last][pair][join]
+constexpr auto kPairBuiltinJoin = table<2>([]<std::size_t L>() {
+  return table<kAriths>([]<std::size_t A>() {
+    return table<kSecondJoins>([]<std::size_t J>() -> StepRunner { return pairBuiltinJoin<Arith(A), Arith(J), L>; });
+  });
+});
+// [Last][From][join]
+constexpr auto kLeafLeafBuiltin = table<2>([]<std::size_t L>() {
+  return table<kStarts>([]<std::size_t F>() {
+    return table<kSecondJoins>([]<std::size_t J>() -> StepRunner { return leafLeafBuiltin<F, Arith(J), L>; });
+  });
+});
+// [Last][From][operator]
+constexpr auto kLeafBuiltinLeafOp = table<2>([]<std::size_t L>() {
+  return table<kStarts>([]<std::size_t F>() {
+    return table<kAriths>([]<std::size_t A>() -> StepRunner { return leafBuiltinLeafOp<F, Arith(A), L>; });
+  });
+});
 
 // The row of an operation in kChainFirst, -1 for none.
 int chainFirstRow(Arith a) {
@@ -542,7 +480,6 @@ int chainFirstRow(Arith a) {
     if (kChainFirst[p] == a) return p;
   return -1;
 }
-
 bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
 
 bool isOperatorChar(int c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
@@ -561,6 +498,17 @@ const double* leafValue(CodeNode& leaf, bool divisor) {
 }  // namespace
 
 int valueStackDepth() { return stackDepth; }
+
+void resetEvaluatorState() {
+  for (double& value : variableValues) value = 0;
+  for (double& entry : valueStack) entry = 0;
+  stackDepth = 0;
+  activeFunctions = 0;
+  callsLeft = 0;
+  activeNodes = 0;
+  callAllowance = -1;
+  mathFaultFlag = 0;
+}
 
 // Nothing else is running when this is called (the engine calls nothing that could call it), so
 // the stack is empty and every compiled form fits on it.
@@ -626,7 +574,8 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
   form.maxStack = static_cast<int16_t>(most);
 
   // The steps, in node order. They go into the step fields of nodes 0, 1, ..., which the
-  // choice reads nothing from; every step covers at least one node.
+  // choice reads nothing from; every step covers at least one node, and a step of two slots
+  // at least three.
   const auto after = [&](int i) {  // the node that follows node i, NEGs left out skipped
     int j = i + 1;
     if (j < count && squaredNeg(nodes, count, j)) ++j;
@@ -634,161 +583,129 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
   };
   const auto is = [&](int i, NodeKind kind) { return i < count && nodes[i].kind == kind; };
   const auto leafAt = [&](int i) { return i < count && isLeaf(nodes[i]); };
-  // A built-in after node `end - 1` becomes the step's tail.
-  const auto tailAt = [&](int& end) {
-    if (!is(end, NodeKind::Builtin)) return 0;
-    const int tail = 1 + nodes[end].index;
-    end = after(end);
-    return tail;
+  // The operation of operator node `op`, whose right operand is leaf node `rightLeaf` (-1: none).
+  const auto op = [&](int at, int rightLeaf) {
+    return static_cast<int>(arithOf(nodes[at], rightLeaf >= 0 ? &nodes[rightLeaf] : nullptr));
+  };
+  const auto operatorBelow = [&](int at, int rightLeaf, int limit) { return is(at, NodeKind::Operator) && op(at, rightLeaf) < limit; };
+  // Where leaf node `at` is read from; `forOperator`: the operator node it is the right operand of.
+  const auto leaf = [&](int at, int forOperator) {
+    return leafValue(nodes[at], forOperator >= 0 && nodes[forOperator].index == '/');
   };
   int k = 0;
   for (int i = 0; i < count; ++k) {
-    StepRunner run = nullptr;
-    const double* left = nullptr;
-    const double* right = nullptr;
-    int16_t callee = 0;
+    CodeNode& step = nodes[k];
+    step.left = nullptr;
+    step.right = nullptr;
+    step.callee = 0;
+    step.builtin = nullptr;
+    step.tail = nullptr;
     const bool first = i == 0;
     const bool isX = nodes[i].kind == NodeKind::Variable && nodes[i].index == kVariableX;
     const int from = !first ? Later : isX ? FirstX : First;
     const int i1 = after(i);
     const int i2 = i1 < count ? after(i1) : count;
     const int i3 = i2 < count ? after(i2) : count;
-    int end = count;
     const int i4 = i3 < count ? after(i3) : count;
     const int i5 = i4 < count ? after(i4) : count;
     const int i6 = i5 < count ? after(i5) : count;
-    const auto joinable = [&](int op, const CodeNode* rightLeaf) {
-      return is(op, NodeKind::Operator) && static_cast<int>(arithOf(nodes[op], rightLeaf)) < kJoinables;
-    };
-    if (leafAt(i) && leafAt(i1) && joinable(i2, &nodes[i1]) && leafAt(i3) && leafAt(i4) && joinable(i5, &nodes[i4]) &&
-        joinable(i6, nullptr)) {
-      left = leafValue(nodes[i], false);
-      right = leafValue(nodes[i1], nodes[i2].index == '/');
-      end = after(i6);
-      run = kPairPair[end >= count][from][static_cast<int>(arithOf(nodes[i2], &nodes[i1]))]
-                     [static_cast<int>(arithOf(nodes[i5], &nodes[i4]))][static_cast<int>(arithOf(nodes[i6], nullptr))];
-      nodes[k + 1].left = leafValue(nodes[i3], false);
-      nodes[k + 1].right = leafValue(nodes[i4], nodes[i5].index == '/');
-      nodes[k].run = run;
-      nodes[k].left = left;
-      nodes[k].right = right;
-      nodes[k].callee = 0;
-      ++k;  // the second slot
-      i = end;
-      continue;
-    }
     const int i7 = i6 < count ? after(i6) : count;
-    if (!first && leafAt(i) && leafAt(i1) && joinable(i2, &nodes[i1]) && joinable(i3, nullptr) && leafAt(i4) &&
-        i5 < count && leafAt(i5) && joinable(i6, &nodes[i5]) && is(i7, NodeKind::Operator) &&
-        static_cast<int>(arithOf(nodes[i7], nullptr)) < kSecondJoins) {
-      end = after(i7);
-      nodes[k].run = kTwoPairs[end >= count][static_cast<int>(arithOf(nodes[i2], &nodes[i1]))]
-                              [static_cast<int>(arithOf(nodes[i3], nullptr))][static_cast<int>(arithOf(nodes[i6], &nodes[i5]))]
-                              [static_cast<int>(arithOf(nodes[i7], nullptr))];
-      nodes[k].left = leafValue(nodes[i], false);
-      nodes[k].right = leafValue(nodes[i1], nodes[i2].index == '/');
-      nodes[k].callee = 0;
-      nodes[k + 1].left = leafValue(nodes[i4], false);
-      nodes[k + 1].right = leafValue(nodes[i5], nodes[i6].index == '/');
-      ++k;  // the second slot
-      i = end;
-      continue;
-    }
-    const auto stackJoin = [&](int op) {
-      return is(op, NodeKind::Operator) && static_cast<int>(arithOf(nodes[op], nullptr)) < kSecondJoins;
+    // A built-in after node `end - 1` becomes the step's tail.
+    const auto takeTail = [&](int& end) {
+      if (!is(end, NodeKind::Builtin)) return;
+      step.tail = kBuiltins[nodes[end].index].checked;
+      end = after(end);
     };
-    if (!first && leafAt(i) && is(i1, NodeKind::Builtin) && stackJoin(i2)) {
-      end = after(i2);
-      nodes[k].run = kLeafBuiltinJoin[end >= count][nodes[i1].index][static_cast<int>(arithOf(nodes[i2], nullptr))];
-      nodes[k].left = leafValue(nodes[i], false);
-      nodes[k].right = nullptr;
-      nodes[k].callee = 0;
-      i = end;
-      continue;
-    }
-    if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Builtin) && stackJoin(i3)) {
+    int end = count;
+    if (first && leafAt(i) && leafAt(i1) && operatorBelow(i2, i1, kJoinables) && leafAt(i3) && leafAt(i4) &&
+        operatorBelow(i5, i4, kJoinables) && operatorBelow(i6, -1, kJoinables)) {
+      // «(x-1)*(x+2)»
+      end = after(i6);
+      step.run = kPairPair[end >= count][from - First][op(i2, i1)][op(i5, i4)][op(i6, -1)];
+      step.left = leaf(i, -1);
+      step.right = leaf(i1, i2);
+      nodes[k + 1].left = leaf(i3, -1);
+      nodes[k + 1].right = leaf(i4, i5);
+      ++k;  // the second slot
+    } else if (!first && leafAt(i) && leafAt(i1) && operatorBelow(i2, i1, kJoinables) && operatorBelow(i3, -1, kJoinables) &&
+               leafAt(i4) && leafAt(i5) && operatorBelow(i6, i5, kJoinables) && operatorBelow(i7, -1, kSecondJoins) &&
+               after(i7) >= count) {
+      // «...*(x-3)/(x+4)» at the end
+      end = after(i7);
+      step.run = kTwoPairs[op(i2, i1)][op(i3, -1)][op(i6, i5)][op(i7, -1)];
+      step.left = leaf(i, -1);
+      step.right = leaf(i1, i2);
+      nodes[k + 1].left = leaf(i4, -1);
+      nodes[k + 1].right = leaf(i5, i6);
+      ++k;  // the second slot
+    } else if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Builtin) && operatorBelow(i3, -1, kSecondJoins)) {
+      // «2*SIN(x)»
       end = after(i3);
-      nodes[k].run = kLeafLeafBuiltin[end >= count][from][nodes[i2].index][static_cast<int>(arithOf(nodes[i3], nullptr))];
-      nodes[k].left = leafValue(nodes[i], false);
-      nodes[k].right = leafValue(nodes[i1], false);
-      nodes[k].callee = 0;
-      i = end;
-      continue;
-    }
-    if (!first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && is(i3, NodeKind::Builtin) && stackJoin(i4)) {
+      step.run = kLeafLeafBuiltin[end >= count][from][op(i3, -1)];
+      step.left = leaf(i, -1);
+      step.right = leaf(i1, -1);
+      step.builtin = kBuiltins[nodes[i2].index].checked;
+    } else if (!first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && is(i3, NodeKind::Builtin) &&
+               operatorBelow(i4, -1, kSecondJoins)) {
+      // «...*COS(3*x)»
       end = after(i4);
-      nodes[k].run = kPairBuiltinJoin[end >= count][static_cast<int>(arithOf(nodes[i2], &nodes[i1]))][nodes[i3].index]
-                                     [static_cast<int>(arithOf(nodes[i4], nullptr))];
-      nodes[k].left = leafValue(nodes[i], false);
-      nodes[k].right = leafValue(nodes[i1], nodes[i2].index == '/');
-      nodes[k].callee = 0;
-      i = end;
-      continue;
-    }
-    if (leafAt(i) && is(i1, NodeKind::Builtin) && leafAt(i2) && is(i3, NodeKind::Operator)) {
+      step.run = kPairBuiltinJoin[end >= count][op(i2, i1)][op(i4, -1)];
+      step.left = leaf(i, -1);
+      step.right = leaf(i1, i2);
+      step.builtin = kBuiltins[nodes[i3].index].checked;
+    } else if (leafAt(i) && is(i1, NodeKind::Builtin) && leafAt(i2) && is(i3, NodeKind::Operator)) {
+      // «SIN(x)/x»
       end = after(i3);
-      nodes[k].run = kLeafBuiltinLeafOp[end >= count][from][nodes[i1].index][static_cast<int>(arithOf(nodes[i3], &nodes[i2]))];
-      nodes[k].left = leafValue(nodes[i], false);
-      nodes[k].right = leafValue(nodes[i2], nodes[i3].index == '/');
-      nodes[k].callee = 0;
-      i = end;
-      continue;
-    }
-    int chainEnd = i4 < count ? after(i4) : count;
-    const int chainTail = first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && leafAt(i3) &&
-                                  is(i4, NodeKind::Operator)
-                              ? tailAt(chainEnd)
-                              : 0;
-    const int chainP = first && i3 < count ? chainFirstRow(arithOf(nodes[i2], &nodes[i1])) : -1;
-    const int chainQ = first && i4 < count && is(i4, NodeKind::Operator) ? static_cast<int>(arithOf(nodes[i4], &nodes[i3])) : -1;
-    if (first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && leafAt(i3) && is(i4, NodeKind::Operator) &&
-        chainEnd >= count && chainP >= 0 && chainQ >= 0 && chainQ < kChainSeconds) {
-      left = leafValue(nodes[i], false);
-      right = leafValue(nodes[i1], nodes[i2].index == '/');
-      nodes[k + 1].left = leafValue(nodes[i3], nodes[i4].index == '/');
-      run = kLeafChain[from - First][chainP][chainQ][chainTail];
-      end = chainEnd;
+      step.run = kLeafBuiltinLeafOp[end >= count][from][op(i3, i2)];
+      step.left = leaf(i, -1);
+      step.right = leaf(i2, i3);
+      step.builtin = kBuiltins[nodes[i1].index].checked;
+    } else if (first && leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator) && chainFirstRow(Arith(op(i2, i1))) >= 0 &&
+               leafAt(i3) && operatorBelow(i4, i3, kChainSeconds) &&
+               (after(i4) >= count || (is(after(i4), NodeKind::Builtin) && after(after(i4)) >= count))) {
+      // «LN(x^2+1)» as a whole form
+      end = after(i4);
+      takeTail(end);
+      step.run = kLeafChain[from - First][chainFirstRow(Arith(op(i2, i1)))][op(i4, i3)];
+      step.left = leaf(i, -1);
+      step.right = leaf(i1, i2);
+      nodes[k + 1].left = leaf(i3, i4);
+      ++k;  // the second slot
     } else if (leafAt(i) && leafAt(i1) && is(i2, NodeKind::Operator)) {
-      const Arith pair = arithOf(nodes[i2], &nodes[i1]);
-      left = leafValue(nodes[i], false);
-      right = leafValue(nodes[i1], nodes[i2].index == '/');
-      if (!first && is(i3, NodeKind::Operator)) {
+      step.left = leaf(i, -1);
+      step.right = leaf(i1, i2);
+      if (!first && operatorBelow(i3, -1, kStackAriths)) {
         end = after(i3);
-        run = kPairOperator[end >= count][static_cast<int>(pair)][static_cast<int>(arithOf(nodes[i3], nullptr))];
+        step.run = kPairOperator[end >= count][op(i2, i1)][op(i3, -1)];
       } else {
         end = i3;
-        const int tail = tailAt(end);
-        run = kLeafPair[end >= count][static_cast<int>(pair)][from][tail];
+        takeTail(end);
+        step.run = kLeafPair[end >= count][op(i2, i1)][from];
       }
     } else if (leafAt(i) && is(i1, NodeKind::Operator)) {
-      const Arith op = arithOf(nodes[i1], &nodes[i]);
-      right = leafValue(nodes[i], nodes[i1].index == '/');
+      step.right = leaf(i, i1);
       end = i2;
-      const int tail = tailAt(end);
-      run = kLeafOp[end >= count][static_cast<int>(op)][tail];
+      takeTail(end);
+      step.run = kLeafOp[end >= count][op(i1, i)];
     } else if (leafAt(i)) {
-      left = leafValue(nodes[i], false);
+      step.left = leaf(i, -1);
       end = i1;
-      const int tail = tailAt(end);
-      run = kPush[end >= count][from][tail];
+      takeTail(end);
+      step.run = kPush[end >= count][from];
     } else if (is(i, NodeKind::Builtin)) {
-      const int index = nodes[i].index;
+      step.builtin = kBuiltins[nodes[i].index].checked;
       end = i1;
-      const int tail = tailAt(end);
-      run = kBuiltin[end >= count][index][tail];
+      takeTail(end);
+      step.run = kBuiltinStep[end >= count];
     } else if (is(i, NodeKind::Operator)) {
       end = i1;
-      const int tail = tailAt(end);
-      run = kStack[end >= count][static_cast<int>(arithOf(nodes[i], nullptr))][tail];
+      takeTail(end);
+      step.run = kStack[end >= count][op(i, -1)];
     } else {  // a call
-      callee = nodes[i].index;
+      step.callee = nodes[i].index;
       end = i1;
-      run = kCall[end >= count];
+      step.run = kCall[end >= count];
     }
-    nodes[k].run = run;
-    nodes[k].left = left;
-    nodes[k].right = right;
-    nodes[k].callee = callee;
     i = end;
   }
   return CompileOk;

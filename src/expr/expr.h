@@ -55,19 +55,21 @@ using StepRunner = double (*)(const CodeNode* step, double* stack, double top);
 
 // One node of a compiled form. The nodes of a form lie in one contiguous block in list order, so
 // `next` and `first + i` reach the same node. The same block holds the evaluator's program: a
-// form never has more steps than nodes, and step i lives in the last four fields of node i,
+// form never has more steps than nodes, and step i lives in the last six fields of node i,
 // whatever node i itself is.
 struct CodeNode {
   CodeNode* next = nullptr;  // following node in postfix order, null at the end
   NodeKind kind = NodeKind::Number;
   int16_t index = 0;   // payload of every kind but Number
+  int16_t callee = 0;  // step: the function a call step runs
   double number = 0;   // payload of Number
   double reciprocal = 0;  // Number as a power-of-two divisor: 1 / number, which the evaluator multiplies by
   // ---- step i of the evaluator's program, chosen when the form is complete
   StepRunner run = nullptr;
   const double* left = nullptr;   // where the step reads its first leaf (a number or a variable)
   const double* right = nullptr;  // and its second one
-  int16_t callee = 0;             // the function a call step runs
+  double (*builtin)(double) = nullptr;  // the built-in a step applies inside its work
+  double (*tail)(double) = nullptr;     // the built-in a step applies to its result, null: none
 };
 
 // The compiled form of one function: its nodes in postfix order, or none (first == null).
@@ -105,6 +107,11 @@ struct CompileMemory {
   void (*release)(void* block) = nullptr;
 };
 void setCompileMemory(CompileMemory memory);  // a null member restores the default (malloc/free)
+
+// Puts the engine back in its power-on state: every form empty (freed through the current compile
+// memory), then the default compile memory, the 26 variables and the parameter variables 0, no call
+// allowance, mathFaultFlag 0 and an empty value stack. Tests call it between cases.
+void resetExpressionEngine();
 
 // ---- evaluating ------------------------------------------------------------------------------
 

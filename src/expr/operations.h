@@ -116,24 +116,55 @@ inline double trigonometric(double v, int which) {
   return fault(MathFaultKind::TotalLoss, which == 0 ? "sin" : which == 1 ? "cos" : "tan", v, 0, 0);
 }
 
-// ORDER BUILTINS: the operation of each index in builtinNames.
-template <int B>
-inline double builtin(double v) {
-  if constexpr (B == 0) return std::fabs(v);
-  if constexpr (B == 1) return arc(v, true);
-  if constexpr (B == 2) return arc(v, false);
-  if constexpr (B == 3) return std::atan(v);
-  if constexpr (B == 4) return trigonometric(v, 1);
-  if constexpr (B == 5) return hyperbolic(std::cosh(v), "cosh", v);
-  if constexpr (B == 6) return exponential(v);
-  if constexpr (B == 7) return logarithm(v, false);
-  if constexpr (B == 8) return logarithm(v, true);
-  if constexpr (B == 9) return trigonometric(v, 0);
-  if constexpr (B == 10) return hyperbolic(std::sinh(v), "sinh", v);
-  if constexpr (B == 11) return v >= 0 ? std::sqrt(v) : fault(MathFaultKind::Domain, "sqrt", v, 0, NAN);
-  if constexpr (B == 12) return trigonometric(v, 2);
-  if constexpr (B == 13) return std::tanh(v);
-  if constexpr (B == 14) return -v;
+inline double squareRoot(double v) { return v >= 0 ? std::sqrt(v) : fault(MathFaultKind::Domain, "sqrt", v, 0, NAN); }
+
+// ORDER BUILTINS: the operation of each index in builtinNames: the built-in with its math errors,
+// and the library's value alone with the ranges inside which that is the built-in's value: an
+// argument from `low` to `high` and a result whose magnitude lies from `least` to `most` (a NaN
+// is outside every range). A new built-in is a name in builtinNames and a row here.
+using BuiltinOperation = double (*)(double);
+struct Builtin {
+  BuiltinOperation checked = nullptr;
+  BuiltinOperation library = nullptr;
+  double low = -INFINITY;
+  double high = INFINITY;
+  double least = 0;
+  double most = INFINITY;
+};
+constexpr double kBelowTwoTo53 = kTwoTo53 - 1;  // the largest double under 2^53
+inline constexpr Builtin kBuiltins[kBuiltinCount] = {
+    // {checked, library, low, high, least, most}; a range left out is open
+    {[](double v) { return std::fabs(v); }, [](double v) { return std::fabs(v); }},                               // ABS
+    {[](double v) { return arc(v, true); }, [](double v) { return std::acos(v); }, -1, 1},                       // ACOS
+    {[](double v) { return arc(v, false); }, [](double v) { return std::asin(v); }, -1, 1},                      // ASIN
+    {[](double v) { return std::atan(v); }, [](double v) { return std::atan(v); }},                              // ATAN
+    {[](double v) { return trigonometric(v, 1); }, [](double v) { return std::cos(v); }, -kBelowTwoTo53, kBelowTwoTo53},  // COS
+    {[](double v) { return hyperbolic(std::cosh(v), "cosh", v); }, [](double v) { return std::cosh(v); }, -INFINITY, INFINITY, 0,
+     DBL_MAX},  // COSH
+    {[](double v) { return exponential(v); }, [](double v) { return std::exp(v); }, -INFINITY, INFINITY, DBL_MIN, DBL_MAX},  // EXP
+    {[](double v) { return logarithm(v, false); }, [](double v) { return std::log(v); }, DBL_TRUE_MIN},          // LN
+    {[](double v) { return logarithm(v, true); }, [](double v) { return std::log10(v); }, DBL_TRUE_MIN},         // LOG
+    {[](double v) { return trigonometric(v, 0); }, [](double v) { return std::sin(v); }, -kBelowTwoTo53, kBelowTwoTo53},  // SIN
+    {[](double v) { return hyperbolic(std::sinh(v), "sinh", v); }, [](double v) { return std::sinh(v); }, -INFINITY, INFINITY, 0,
+     DBL_MAX},  // SINH
+    {[](double v) { return squareRoot(v); }, [](double v) { return std::sqrt(v); }, 0},                          // SQRT
+    {[](double v) { return trigonometric(v, 2); }, [](double v) { return std::tan(v); }, -kBelowTwoTo53, kBelowTwoTo53},  // TAN
+    {[](double v) { return std::tanh(v); }, [](double v) { return std::tanh(v); }},                              // TANH
+    {[](double v) { return -v; }, [](double v) { return -v; }},                                                  // NEG
+};
+constexpr int kBuiltinAbs = 0;
+constexpr int kBuiltinSqrt = 11;
+
+// Built-in `index` of `v` with its math errors. The three that cost a nanosecond or less are done
+// in place; the others cost several nanoseconds of their own, beside which the call through the
+// table is small.
+[[gnu::always_inline]] inline double builtin(int index, double v) {
+  switch (index) {
+    case kBuiltinAbs: return std::fabs(v);
+    case kBuiltinSqrt: return squareRoot(v);
+    case kBuiltinNeg: return -v;
+    default: return kBuiltins[index].checked(v);
+  }
 }
 
 // The binary operations, and the two powers done by multiplication.
@@ -149,6 +180,20 @@ inline double arith(double a, double b) {
   if constexpr (A == Arith::Pow) return power(a, b);
   if constexpr (A == Arith::Square) return square(a);
   if constexpr (A == Arith::Cube) return cube(a);
+}
+
+// The same with the operation chosen at run time: for the paths taken after a failed quick check.
+[[gnu::noinline, gnu::cold]] inline double arith(Arith op, double a, double b) {
+  switch (op) {
+    case Arith::Add: return arith<Arith::Add>(a, b);
+    case Arith::Sub: return arith<Arith::Sub>(a, b);
+    case Arith::Mul: return arith<Arith::Mul>(a, b);
+    case Arith::Div: return arith<Arith::Div>(a, b);
+    case Arith::Pow: return arith<Arith::Pow>(a, b);
+    case Arith::Square: return arith<Arith::Square>(a, b);
+    case Arith::Cube: return arith<Arith::Cube>(a, b);
+  }
+  return 0;
 }
 
 // The usual case alone: true when `r` is the result and no error or special value can be
@@ -174,43 +219,6 @@ inline bool quickArith(double a, double b, double& r) {
   }
 }
 
-
-// The usual case of a built-in alone: true when `r` is its result and no math error is involved.
-// Everything else goes to builtin.
-template <int B>
-inline bool quickBuiltin(double v, double& r) {
-  // The domain checks come first: the library is never asked for a value it would refuse.
-  if constexpr (B == 1 || B == 2) {
-    if (!(std::fabs(v) <= 1)) return false;
-  }
-  if constexpr (B == 4 || B == 9 || B == 12) {
-    if (!(std::fabs(v) < kTwoTo53)) return false;
-  }
-  if constexpr (B == 7 || B == 8) {
-    if (!(v > 0)) return false;
-  }
-  if constexpr (B == 11) {
-    if (!(v >= 0)) return false;
-  }
-  if constexpr (B == 0) r = std::fabs(v);
-  if constexpr (B == 1) r = std::acos(v);
-  if constexpr (B == 2) r = std::asin(v);
-  if constexpr (B == 3) r = std::atan(v);
-  if constexpr (B == 4) r = std::cos(v);
-  if constexpr (B == 5) r = std::cosh(v);
-  if constexpr (B == 6) r = std::exp(v);
-  if constexpr (B == 7) r = std::log(v);
-  if constexpr (B == 8) r = std::log10(v);
-  if constexpr (B == 9) r = std::sin(v);
-  if constexpr (B == 10) r = std::sinh(v);
-  if constexpr (B == 11) r = std::sqrt(v);
-  if constexpr (B == 12) r = std::tan(v);
-  if constexpr (B == 13) r = std::tanh(v);
-  if constexpr (B == 14) r = -v;
-  if constexpr (B == 5 || B == 10) return finite(r);
-  if constexpr (B == 6) return r >= DBL_MIN && r <= DBL_MAX;
-  return true;
-}
 
 // ---- rewrites of a compiled form that keep every bit ----------------------------------------
 //

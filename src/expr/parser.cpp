@@ -219,6 +219,13 @@ void freeCompiledExpr(int function) {
   updateFormEntry(function);
 }
 
+void resetExpressionEngine() {
+  for (int function = 0; function < kFunctionLetters; ++function) freeCompiledExpr(function);
+  setCompileMemory({});
+  for (int16_t& parameter : parameterVariables) parameter = 0;
+  resetEvaluatorState();
+}
+
 const CompiledExpr& compiledForm(int function) {
   static const CompiledExpr none{};
   return validFunction(function) ? compiledForms[function] : none;

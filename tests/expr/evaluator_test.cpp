@@ -263,3 +263,30 @@ TEST(Evaluate, CallAllowanceSpansEvaluations) {
   EXPECT_EQ(o.flag, 0);
   EXPECT_EQ(callAllowanceLeft(), -1);
 }
+
+// resetExpressionEngine restores the power-on state: no forms, every variable 0, no allowance,
+// the default compile memory, a clear flag and an empty stack.
+void* refuseMemory(std::size_t) { return nullptr; }
+
+TEST(Evaluate, ResetRestoresPowerOnState) {
+  ASSERT_EQ(compileAs('g', "x+1"), CompileOk);
+  ASSERT_EQ(compileAs('f', "g(x)*2"), CompileOk);
+  setVariable(3, 7);
+  setCallAllowance(1);
+  setCompileMemory({refuseMemory, nullptr});
+  mathFaultFlag = 1;
+  resetExpressionEngine();
+  EXPECT_EQ(mathFaultFlag, 0);
+  EXPECT_EQ(callAllowanceLeft(), -1);
+  EXPECT_EQ(valueStackDepth(), 0);
+  for (int i = 0; i < kFunctionLetters; ++i) {
+    EXPECT_EQ(compiledForm(i).first, nullptr) << i;
+    EXPECT_EQ(getVariable(i), 0) << i;
+  }
+  EXPECT_EQ(evaluateAt('f', 1).flag, 1);  // an empty form
+  ASSERT_EQ(compileAs('g', "x+1"), CompileOk);  // memory is back
+  ASSERT_EQ(compileAs('f', "g(x)*2+g(x)"), CompileOk);
+  const Outcome o = evaluateAt('f', 1);  // three calls: no allowance stops them
+  EXPECT_EQ(o.value, 6);
+  EXPECT_EQ(o.flag, 0);
+}
