@@ -106,6 +106,11 @@ struct CompileMemory {
 };
 void setCompileMemory(CompileMemory memory);  // a null member restores the default (malloc/free)
 
+// Puts the engine back in its power-on state: every form empty (freed through the current compile
+// memory), then the default compile memory, the 26 variables and the parameter variables 0, no call
+// allowance and mathFaultFlag 0. Tests call it between cases.
+void resetExpressionEngine();
+
 // ---- evaluating ------------------------------------------------------------------------------
 
 extern double variableValues[kFunctionLetters];  // one per letter; only x is ever written
