@@ -14,6 +14,7 @@ test_packages=(
   clang libclang-rt-14-dev
   tmux
   xvfb xterm kitty xdotool x11-apps imagemagick xfonts-base
+  dpkg-dev
 )
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;
