@@ -108,7 +108,7 @@ void setCompileMemory(CompileMemory memory);  // a null member restores the defa
 
 // Puts the engine back in its power-on state: every form empty (freed through the current compile
 // memory), then the default compile memory, the 26 variables and the parameter variables 0, no call
-// allowance and mathFaultFlag 0. Tests call it between cases.
+// allowance, mathFaultFlag 0 and an empty value stack. Tests call it between cases.
 void resetExpressionEngine();
 
 // ---- evaluating ------------------------------------------------------------------------------
