@@ -51,7 +51,8 @@ TEST(Cursor, HoldingRightStopsAtLastValidSample) {
   EXPECT_EQ(r.xs[1], -7.6875);
   EXPECT_EQ(r.xs.back(), 7.75);
   EXPECT_EQ(r.xs[r.xs.size() - 50], 7.75);
-  EXPECT_GT(readoutInk(), 0);
+  EXPECT_TRUE(textStandsAt(321, 463, "X= 7.75", standardSetup.cursorColour, 0));
+  EXPECT_TRUE(textStandsAt(321, 471, "Y= 7.75", standardSetup.cursorColour, 0));
 }
 
 // On 1/x, Right across 0 jumps from -0.1875 over the samples outside the window (and the math
@@ -122,7 +123,8 @@ TEST(Cursor, NoValidPointDrawsNoCross) {
   EXPECT_EQ(graphCursor.cursorRow, -1);
   EXPECT_EQ(graphCursor.cursorX, 10.0625);
   EXPECT_EQ(graphCursor.cursorY, 100);
-  EXPECT_GT(readoutInk(), 0);
+  EXPECT_TRUE(textStandsAt(321, 463, "X= 10.0625", standardSetup.cursorColour, 0));
+  EXPECT_TRUE(textStandsAt(321, 471, "Y= 100", standardSetup.cursorColour, 0));
 }
 
 namespace {

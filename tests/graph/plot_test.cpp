@@ -128,7 +128,8 @@ TEST_F(Plot, MarksFollowWindowAndSteps) {
   EXPECT_EQ(pixel(9, 24), standardSetup.backgroundColour);
   EXPECT_EQ(pixel(9, 429), standardSetup.backgroundColour);
   EXPECT_EQ(countColour(g.plotLeft, oy() - 2, ox() - 1, oy() + 2, standardSetup.axesColour), 0);
-  EXPECT_GT(countColour(ox() + 1, oy() - 2, 638, oy() - 1, standardSetup.axesColour), 0);
+  // The marks at 1 to 10, two pixels each just above the X axis (their numbers stand higher).
+  EXPECT_EQ(countColour(ox() + 1, oy() - 2, 638, oy() - 1, standardSetup.axesColour), 20);
 
   for (const double step : {0.0, -1.0}) {
     powerOnForGraph(Adapter::Vga);
