@@ -1,7 +1,8 @@
-// The graph screen in the terminal: term/frame/<mode> encodes one whole 640x480 graph-screen-like
-// picture (bytes in the counter), term/blink/<mode> one blink phase of the cursor's cross after it
-// (bytes per phase), for cells, kitty (10x20 cells, 800x500 pixels) and sixel (the same cells,
-// 640x480 within the VT340's largest image).
+// The graph screen in the terminal: term/frame/<mode>/<size> encodes one whole 640x480
+// graph-screen-like picture (bytes in the counter), term/blink/<mode>/<size> one blink phase of the
+// cursor's cross after it (bytes per phase, and as a share of the frame), for braille and block
+// cells (80x25 and 160x50 cells), kitty and sixel (1x: 100x30 cells of 8x17 pixels, sixel within
+// the VT340's largest image; 2x: 160x61 cells of 8x16, 1280x960 pixels).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -65,34 +66,49 @@ void drawCross(bool on, int saved[2][15]) {
   }
 }
 
-Frame cellsNow() { return graphicsCells(graphicsScreen(), intactTextRuns(), 0, 80, 25); }
+// One of the benchmarked ways to show the picture.
+struct Way {
+  GraphicsMode mode = GraphicsMode::Cells;
+  CellStyle style = CellStyle::Braille;
+  int scale = 1;  // 1x or 2x
+};
 
-PixelLayout layoutOf(GraphicsMode mode) {
-  return mode == GraphicsMode::Sixel ? pixelLayout(CellArea{}, 10, 20, true, 800, 480)
-                                     : pixelLayout(CellArea{}, 10, 20, false);
+Frame cellsNow(const Way& way) {
+  return graphicsCells(graphicsScreen(), intactTextRuns(), 0, 80 * way.scale, 25 * way.scale, way.style);
 }
 
-void frameBench(benchmark::State& state, GraphicsMode mode) {
+PixelLayout layoutOf(const Way& way) {
+  const bool sixel = way.mode == GraphicsMode::Sixel;
+  if (way.scale == 1)
+    return pixelLayout(sixel ? CellArea{0, 0, 100, 29} : CellArea{0, 0, 100, 30}, 8, 17, 640, 480, sixel,
+                       sixel ? 800 : 0, sixel ? 480 : 0);
+  return pixelLayout(sixel ? CellArea{0, 0, 160, 60} : CellArea{0, 0, 160, 61}, 8, 16, 640, 480, sixel,
+                     sixel ? 2000 : 0, sixel ? 2000 : 0);
+}
+
+void frameBench(benchmark::State& state, Way way) {
   drawGraphScreen();
   std::size_t bytes = 0;
+  if (way.mode != GraphicsMode::Cells && layoutOf(way).scale != way.scale) state.SkipWithError("wrong scale");
   for (auto _ : state) {
-    if (mode == GraphicsMode::Cells) {
-      bytes = frameUpdate(Frame{}, cellsNow(), ColourDepth::TrueColour).size();
+    if (way.mode == GraphicsMode::Cells) {
+      bytes = frameUpdate(Frame{}, cellsNow(way), ColourDepth::TrueColour).size();
     } else {
-      PixelView view(mode);
-      bytes = view.update(graphicsScreen(), 0, layoutOf(mode)).size();
+      PixelView view(way.mode);
+      bytes = view.update(graphicsScreen(), 0, layoutOf(way)).size();
     }
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void blinkBench(benchmark::State& state, GraphicsMode mode) {
+void blinkBench(benchmark::State& state, Way way) {
   drawGraphScreen();
-  PixelView view(mode);
-  Frame shown = cellsNow();
+  PixelView view(way.mode);
+  const GraphicsMode mode = way.mode;
+  Frame shown = cellsNow(way);
   const std::size_t full = mode == GraphicsMode::Cells ? frameUpdate(Frame{}, shown, ColourDepth::TrueColour).size()
-                                                       : view.update(graphicsScreen(), 0, layoutOf(mode)).size();
+                                                       : view.update(graphicsScreen(), 0, layoutOf(way)).size();
   int saved[2][15] = {};
   bool on = false;
   std::size_t bytes = 0, phases = 0;
@@ -100,11 +116,11 @@ void blinkBench(benchmark::State& state, GraphicsMode mode) {
     on = !on;
     drawCross(on, saved);
     if (mode == GraphicsMode::Cells) {
-      Frame next = cellsNow();
+      Frame next = cellsNow(way);
       bytes += frameUpdate(shown, next, ColourDepth::TrueColour).size();
       shown = std::move(next);
     } else {
-      bytes += view.update(graphicsScreen(), 0, layoutOf(mode)).size();
+      bytes += view.update(graphicsScreen(), 0, layoutOf(way)).size();
     }
     ++phases;
   }
@@ -115,9 +131,15 @@ void blinkBench(benchmark::State& state, GraphicsMode mode) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(frameBench, cells, GraphicsMode::Cells)->Name("term/frame/cells")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frameBench, kitty, GraphicsMode::Kitty)->Name("term/frame/kitty")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frameBench, sixel, GraphicsMode::Sixel)->Name("term/frame/sixel")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(blinkBench, cells, GraphicsMode::Cells)->Name("term/blink/cells")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(blinkBench, kitty, GraphicsMode::Kitty)->Name("term/blink/kitty")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(blinkBench, sixel, GraphicsMode::Sixel)->Name("term/blink/sixel")->Unit(benchmark::kMicrosecond);
+// ORDER WAYS: every mode at both sizes.
+#define KURVANA_TERM_WAY(name, way)                                                                       \
+  BENCHMARK_CAPTURE(frameBench, name, way)->Name("term/frame/" #name)->Unit(benchmark::kMillisecond);     \
+  BENCHMARK_CAPTURE(blinkBench, name, way)->Name("term/blink/" #name)->Unit(benchmark::kMicrosecond)
+KURVANA_TERM_WAY(braille/1x, (Way{GraphicsMode::Cells, CellStyle::Braille, 1}));
+KURVANA_TERM_WAY(braille/2x, (Way{GraphicsMode::Cells, CellStyle::Braille, 2}));
+KURVANA_TERM_WAY(blocks/1x, (Way{GraphicsMode::Cells, CellStyle::Blocks, 1}));
+KURVANA_TERM_WAY(blocks/2x, (Way{GraphicsMode::Cells, CellStyle::Blocks, 2}));
+KURVANA_TERM_WAY(kitty/1x, (Way{GraphicsMode::Kitty, CellStyle::Braille, 1}));
+KURVANA_TERM_WAY(kitty/2x, (Way{GraphicsMode::Kitty, CellStyle::Braille, 2}));
+KURVANA_TERM_WAY(sixel/1x, (Way{GraphicsMode::Sixel, CellStyle::Braille, 1}));
+KURVANA_TERM_WAY(sixel/2x, (Way{GraphicsMode::Sixel, CellStyle::Braille, 2}));

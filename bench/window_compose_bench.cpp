@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/window/console_font.h"
-#include "host/window/frame_compose.h"
-#include "host/window/picture_fit.h"
+#include "host/compose/console_font.h"
+#include "host/compose/frame_compose.h"
+#include "host/compose/picture_fit.h"
 #include "platform/machine.h"
 
 namespace {

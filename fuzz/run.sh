@@ -24,6 +24,7 @@ sources_for() {
                     src/host/headless/*.cpp ;;
     engine_diff) echo src/expr/*.cpp ;;
     printer_stream) echo tools/kurvana-prn/printer_stream.cpp tools/kurvana-prn/paper_render.cpp ;;
+    key_decoder) echo src/host/terminal/key_decoder.cpp src/platform/cp865.cpp src/platform/pc_keys.cpp ;;
     *) echo "no sources listed for fuzz target $1" >&2; return 1 ;;
   esac
 }
@@ -45,6 +46,13 @@ seed_corpus() {
     printf 'KURVANA\x1bW\x01\x0fsmall\x12\x1b3\x1b\x1bB\x08\x10\x00\tx\x1bZ\x01\x00\xaa\x0c' > "$corpus/text"
     printf '\x1bL\x80\x02\xff' > "$corpus/count_too_large"
     printf '\x1bK\x05' > "$corpus/count_cut"
+    return
+  fi
+  if [ "$2" = key_decoder ]; then
+    # Reads of real replies and keys: a VT420's attributes, an OSC reply in pieces, keys around them.
+    printf '\x22\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x03a\x1bOP' > "$corpus/attributes"
+    printf '\x0a\x1b]11;rgb:aa\x88aa/aaaa/aaaa\x01\x1b\\' > "$corpus/osc_pieces"
+    printf '\x3f\x1b[11111111111111111111111111111111111111111111111111111111111;R' > "$corpus/long_csi"
     return
   fi
   if [ "$2" = fnk_files ]; then

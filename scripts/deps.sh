@@ -14,6 +14,8 @@ test_packages=(
   clang libclang-rt-14-dev
   tmux
   xvfb xterm kitty xdotool x11-apps imagemagick xfonts-base
+  emscripten node-acorn
+  chromium chromium-driver python3-selenium
   dpkg-dev
 )
 case "${1:-all}" in

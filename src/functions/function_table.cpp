@@ -2,7 +2,6 @@
 // conversion of both records to and from their little-endian file images.
 #include "functions/function_table.h"
 
-#include <bit>
 #include <cstring>
 
 FunctionTable functionTable;
@@ -80,7 +79,8 @@ struct ImageWriter {
     *out++ = static_cast<uint8_t>(u >> 8);
   }
   void f64(double v) {
-    const auto u = std::bit_cast<uint64_t>(v);
+    uint64_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
     for (int i = 0; i < 8; ++i) *out++ = static_cast<uint8_t>(u >> (8 * i));
   }
 };
@@ -100,7 +100,9 @@ struct ImageReader {
     uint64_t u = 0;
     for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(in[i]) << (8 * i);
     in += 8;
-    return std::bit_cast<double>(u);
+    double v = 0;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
   }
 };
 

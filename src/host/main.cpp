@@ -45,9 +45,11 @@ constexpr const char* kUsage =
     "                    '|COMMAND' to pipe each printout to a command, such as a\n"
     "                    raw print queue\n"
     "  --graphics HOW    how the terminal shows the graph screen: auto (default:\n"
-    "                    asks the terminal; cells inside tmux or screen), kitty\n"
-    "                    (kitty graphics), sixel, or cells (coloured blocks, with\n"
-    "                    the texts as letters); a window always shows its pixels\n"
+    "                    asks the terminal; braille inside tmux or screen), kitty\n"
+    "                    (kitty graphics), sixel, braille (coloured braille dots,\n"
+    "                    the texts as letters; cells is the same), or blocks\n"
+    "                    (half blocks, for fonts without braille); a window\n"
+    "                    always shows its pixels\n"
     "  --window          shows the PC in a window of its own on the desktop\n"
     "  --terminal        shows the PC in this terminal\n"
     "                    With neither: the terminal when standard input is one,\n"
@@ -225,11 +227,18 @@ bool applyPrinter(const std::string& value, std::string* printer, std::string* e
   return true;
 }
 
-// The graphics option.
-bool applyGraphics(const std::string& value, GraphicsMode* graphics, std::string* error) {
-  const std::optional<GraphicsMode> mode = graphicsModeFromName(lowerCase(value));
+// The graphics option: the terminal's modes, and the two pictures of the cell mode ("cells", its
+// old name, is the default one).
+bool applyGraphics(const std::string& value, GraphicsMode* graphics, CellStyle* cell_style, std::string* error) {
+  const std::string name = lowerCase(value);
+  if (name == "braille" || name == "blocks") {
+    *graphics = GraphicsMode::Cells;
+    *cell_style = name == "blocks" ? CellStyle::Blocks : CellStyle::Braille;
+    return true;
+  }
+  const std::optional<GraphicsMode> mode = graphicsModeFromName(name);
   if (!mode) {
-    *error = "unknown graphics '" + value + "' (auto, kitty, sixel, cells)";
+    *error = "unknown graphics '" + value + "' (auto, kitty, sixel, braille, blocks)";
     return false;
   }
   *graphics = *mode;
@@ -242,6 +251,7 @@ enum class HostChoice { Auto, Terminal, Window };
 struct HostChoices {
   std::string printer = kPrinterFileName;
   GraphicsMode graphics = GraphicsMode::Auto;
+  CellStyle cell_style = CellStyle::Braille;
   HostChoice host = HostChoice::Auto;
 };
 
@@ -262,7 +272,7 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, HostChoices* ho
   config->start_text_mode = adapterProfile(config->adapter).mono_text ? 7 : 3;
   if (line.has(Option::TextMode) && !applyTextMode(line.of(Option::TextMode), config, error)) return Parse::Bad;
   if (line.has(Option::Printer) && !applyPrinter(line.of(Option::Printer), &host->printer, error)) return Parse::Bad;
-  if (line.has(Option::Graphics) && !applyGraphics(line.of(Option::Graphics), &host->graphics, error)) return Parse::Bad;
+  if (line.has(Option::Graphics) && !applyGraphics(line.of(Option::Graphics), &host->graphics, &host->cell_style, error)) return Parse::Bad;
   if (line.has(Option::Window) && line.has(Option::Terminal)) {
     *error = "--window and --terminal exclude each other";
     return Parse::Bad;
@@ -322,6 +332,7 @@ int main(int argc, char** argv) {
   static TerminalHost terminal;
   terminal.setPrinter(choices.printer);
   terminal.setGraphicsMode(choices.graphics);
+  terminal.setCellStyle(choices.cell_style);
   if (!terminal.start(STDIN_FILENO, STDOUT_FILENO)) {
     std::fprintf(stderr, "kurvana: cannot take over the terminal\n");
     return 2;

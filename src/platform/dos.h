@@ -7,7 +7,8 @@
 
 // Interrupt 28h: the program is idle, waiting for a key.
 void dosIdle();
-// Pause for `delay_ms` milliseconds.
+// Pause for `delay_ms` milliseconds; no pause while a key is waiting in the BIOS queue, and the
+// host ends it early when one arrives (host.h).
 void delayMs(uint32_t delay_ms);
 // End the program with an exit code (DOS function 4Ch). Does not return.
 [[noreturn]] void dosExit(int code);

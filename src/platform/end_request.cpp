@@ -21,6 +21,8 @@ std::string runEndRequestHandler() {
   return handler();
 }
 
+void endRequestRearm() { g_ran.store(false); }
+
 void endRequestReset() {
   g_handler.store(nullptr);
   g_ran.store(false);

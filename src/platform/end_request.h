@@ -19,6 +19,9 @@ bool endRequestHandlerSet();
 // Runs the handler, at most once per run (a second call returns an empty text); never from a
 // signal handler.
 std::string runEndRequestHandler();
+// Host side: the end was called off after the handler ran (the page stays open after its question
+// before leaving), so the handler may run once more; it saves only what changed since.
+void endRequestRearm();
 
 // For tests: no handler, not yet run.
 void endRequestReset();

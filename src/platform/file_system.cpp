@@ -20,8 +20,10 @@ int FileSystem::removeFile(const std::string& path) { return ::unlink(path.c_str
 
 int FileSystem::renameFile(const std::string& from, const std::string& to, bool replace) {
   if (replace) return ::rename(from.c_str(), to.c_str());
+#ifdef RENAME_NOREPLACE  // a C library without renameat2 (the browser's) has the fallback only
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
   // The file system cannot refuse atomically; the program is the only writer of its directory
   // that cares, so a check just before the rename is enough.
   struct stat st = {};

@@ -16,7 +16,9 @@ class Host {
   virtual void idle() = 0;
 
   // The program pauses for `delay_ms` milliseconds (its only timer). The host shows what changed
-  // and returns when the time has passed; a headless host just advances its clock.
+  // and returns when the time has passed, or earlier once a key it read meanwhile is in the BIOS
+  // queue (typed-ahead keys cut pauses short; the platform asks for 0 while one is waiting); a
+  // headless host just advances its clock.
   virtual void delay(uint32_t delay_ms) = 0;
 
   // The program asked whether a key is waiting and none was (interrupt 16h, AH=01h), without

@@ -219,26 +219,6 @@ TEST(CaptureTextScreen, ReadsTheMachine) {
   EXPECT_FALSE(captureTextScreen().cursor_on);
 }
 
-// The small-terminal notice fits the terminal: broken at blanks into lines no wider than it, as
-// many lines as it has rows, so the sizes it names are never cut off or piled into the last column.
-TEST(SmallTerminalNotice, FitsTheTerminal) {
-  struct NoticeCase {
-    int columns, rows;
-    std::vector<std::string> lines;
-  };
-  const NoticeCase cases[] = {
-      {70, 20, {"KURVANA needs a terminal of at least 80x25 characters; this one has", "70x20. Enlarge it to go on."}},
-      {40, 10, {"KURVANA needs a terminal of at least", "80x25 characters; this one has 40x10.", "Enlarge it to go on."}},
-      {12, 2, {"KURVANA", "needs a"}},
-      {5, 3, {"KURVA", "needs", "a"}},
-  };
-  for (const NoticeCase& c : cases) {
-    std::string expected = "\x1b[0m\x1b[2J\x1b[?25l";
-    for (std::size_t i = 0; i < c.lines.size(); ++i) expected += "\x1b[" + std::to_string(i + 1) + ";1H" + c.lines[i];
-    EXPECT_EQ(smallTerminalNotice(80, 25, c.columns, c.rows), expected) << c.columns << "x" << c.rows;
-  }
-}
-
 // Every code page 865 byte reaches the terminal as one printable character one column wide: no
 // control byte (which would move the terminal's cursor or start a sequence), and the letters and
 // signs the program's screens are made of as their own glyphs.

@@ -229,13 +229,32 @@ struct Shot {
   }
 };
 
-// An X server of our own (1024x768) with one terminal in it, and screenshots of the whole screen.
+// An image file as a Shot (through ImageMagick); empty when it cannot be read.
+inline Shot readImage(const fs::path& file) {
+  Shot s;
+  const std::string size = run("identify -format '%w %h' " + quote(file.string())).out;
+  int w = 0, h = 0;
+  if (std::sscanf(size.c_str(), "%d %d", &w, &h) != 2 || w <= 0 || h <= 0) return s;
+  const std::string rgb = run("convert " + quote(file.string()) + " -depth 8 rgb:-").out;
+  if (rgb.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) return s;
+  s.w = w;
+  s.h = h;
+  s.px.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (std::size_t i = 0; i < s.px.size(); ++i)
+    s.px[i] = static_cast<uint32_t>(static_cast<uint8_t>(rgb[i * 3])) << 16 |
+              static_cast<uint32_t>(static_cast<uint8_t>(rgb[i * 3 + 1])) << 8 | static_cast<uint8_t>(rgb[i * 3 + 2]);
+  return s;
+}
+
+// An X server of our own (1024x768 unless told) with one terminal in it, and screenshots of the
+// whole screen.
 class XSession {
  public:
   static constexpr int kWidth = 1024;
   static constexpr int kHeight = 768;
 
-  XSession() : server_("1024x768x24") {
+  explicit XSession(int width = kWidth, int height = kHeight)
+      : server_(std::to_string(width) + "x" + std::to_string(height) + "x24"), width_(width), height_(height) {
     ready_ = !server_.display().empty() &&
              waitUntil([&] { return x("xwd -root -silent >/dev/null").status == 0; }, 5000);
   }
@@ -270,20 +289,15 @@ class XSession {
   // The whole screen; the PNG goes to `png` for review. Empty when it could not be taken.
   Shot shot(const fs::path& png) const {
     x("sh -c " + quote("xwd -root -silent | convert xwd:- " + quote(png.string())));
-    const std::string rgb = run("convert " + quote(png.string()) + " -depth 8 rgb:-").out;
-    Shot s;
-    if (rgb.size() != static_cast<std::size_t>(kWidth) * kHeight * 3) return s;
-    s.w = kWidth;
-    s.h = kHeight;
-    s.px.resize(static_cast<std::size_t>(kWidth) * kHeight);
-    for (std::size_t i = 0; i < s.px.size(); ++i)
-      s.px[i] = static_cast<uint32_t>(static_cast<uint8_t>(rgb[i * 3])) << 16 |
-                static_cast<uint32_t>(static_cast<uint8_t>(rgb[i * 3 + 1])) << 8 | static_cast<uint8_t>(rgb[i * 3 + 2]);
+    Shot s = readImage(png);
+    if (s.w != width_ || s.h != height_) return Shot{};
     return s;
   }
 
  private:
   Xvfb server_;
+  int width_ = kWidth;
+  int height_ = kHeight;
   pid_t terminal_ = -1;
   bool ready_ = false;
 };

@@ -127,3 +127,83 @@ TEST(GraphCells, WideTerminalCentresThePicture) {
   const std::string mid = rowText(f, 15);
   EXPECT_EQ(f.cells[static_cast<std::size_t>(15 * 200 + left + 40)].glyph, U'M') << mid;
 }
+
+// A braille cell's dots: one pixel sets the one dot over it, numbered as Unicode numbers braille
+// dots (1-2-3 down the left column, 4-5-6 down the right, 7 and 8 below), so the glyph is
+// U+2800 plus that dot's bit; in 80x30 cells of a 640x480 screen each dot is 4x4 pixels.
+TEST(GraphCells, BrailleDotOfEachPixel) {
+  struct Case {
+    const char* id;
+    int x, y;        // the pixel
+    int row, column;  // its cell
+    char32_t glyph;
+  };
+  const Case cases[] = {
+      {"dot 1, top left", 0, 0, 0, 0, U'\u2801'},      {"dot 5, right, second row", 5, 6, 0, 0, U'\u2810'},
+      {"dot 3", 3, 10, 0, 0, U'\u2804'},               {"dot 7, left, bottom row", 0, 12, 0, 0, U'\u2840'},
+      {"dot 8, right, bottom row", 7, 15, 0, 0, U'\u2880'}, {"next cell down and right", 9, 17, 1, 1, U'\u2801'},
+      {"last cell", 639, 479, 29, 79, U'\u2880'},
+  };
+  for (const Case& c : cases) {
+    GraphicsScreen s = blankScreen(640, 480, 0);
+    s.pixels[static_cast<std::size_t>(c.y * 640 + c.x)] = 14;
+    const Frame f = graphicsCells(s, {}, 0x123456, 80, 30);
+    const TermCell& cell = f.cells[static_cast<std::size_t>(c.row * 80 + c.column)];
+    EXPECT_EQ(cell.glyph, c.glyph) << c.id;
+    EXPECT_EQ(cell.fg_rgb, pcPalette()[14]) << c.id;
+    EXPECT_EQ(cell.bg_rgb, pcPalette()[0]) << c.id;
+    int inked = 0;
+    for (const TermCell& other : f.cells) inked += other.glyph != U' ' ? 1 : 0;
+    EXPECT_EQ(inked, 1) << c.id;
+  }
+}
+
+// Where a curve crosses an axis the cell takes the curve's colour, the one drawn over the other,
+// although the axis has more pixels in it; cells with the axis alone keep the axis colour. Block
+// cells keep two colours per cell, one per half.
+TEST(GraphCells, CurveOverAxisAndBlockHalves) {
+  GraphicsScreen s = blankScreen(640, 480, 0);
+  for (int y = 200; y < 203; ++y)  // a red axis three pixels thick
+    for (int x = 0; x < 640; ++x) s.pixels[static_cast<std::size_t>(y * 640 + x)] = 4;
+  for (int y = 150; y < 250; ++y) s.pixels[static_cast<std::size_t>(y * 640 + 101)] = 14;  // a yellow curve across it
+  const Frame f = graphicsCells(s, {}, 0, 80, 30);
+  const TermCell& crossing = f.cells[static_cast<std::size_t>(200 / 16 * 80 + 101 / 8)];
+  EXPECT_EQ(crossing.fg_rgb, pcPalette()[14]);
+  const TermCell& axis = f.cells[static_cast<std::size_t>(200 / 16 * 80 + 40)];
+  EXPECT_EQ(axis.fg_rgb, pcPalette()[4]);
+  EXPECT_NE(axis.glyph, U' ');
+
+  GraphicsScreen b = blankScreen(640, 480, 0);
+  for (int x = 0; x < 640; ++x) b.pixels[static_cast<std::size_t>(2 * 640 + x)] = 4;  // in the upper half of row 0
+  const Frame blocks = graphicsCells(b, {}, 0, 80, 30, CellStyle::Blocks);
+  EXPECT_EQ(blocks.cells[5].glyph, U'\u2580');
+  EXPECT_EQ(blocks.cells[5].fg_rgb, pcPalette()[4]);
+  EXPECT_EQ(blocks.cells[5].bg_rgb, pcPalette()[0]);
+}
+
+// A line of text drawn as several runs (the legend: one run per function, each in its colour)
+// reads as written at any picture width: runs that follow each other stay together, a run with a
+// gap before it keeps at least one blank, and each starts no further left than its place.
+TEST(GraphCells, TextPiecesKeepTheLineAsWritten) {
+  const TextRun f = run(1, 0, "f(x)=SIN(x), ", 14), g = run(1 + 13 * 8, 0, "g(x)=x^2/4", 10);
+  const TextRun far = run(400, 0, "far", 15);
+  struct Case {
+    const char* id;
+    int columns;
+    std::vector<int> want;  // the pieces' columns
+  };
+  const Case cases[] = {{"80 columns", 80, {0, 50}}, {"106 columns", 106, {0, 66}}, {"40 columns", 40, {0, 25}}};
+  for (const Case& c : cases) {
+    const std::vector<TextPiece> pieces = piecesOfLine({&far, &g, &f}, 640, c.columns);
+    ASSERT_EQ(pieces.size(), 2u) << c.id;
+    EXPECT_EQ(pieces[0].runs.size(), 2u) << c.id;
+    std::vector<int> got;
+    for (const TextPiece& p : pieces) got.push_back(p.column);
+    EXPECT_EQ(got, c.want) << c.id;
+  }
+  // In a 120x40 terminal the legend is one line, its colours kept.
+  const Frame wide = graphicsCells(blankScreen(640, 480, 0), {f, g}, 0, 120, 40);
+  const int left = (120 - 106) / 2;
+  EXPECT_EQ(rowText(wide, 0).substr(static_cast<std::size_t>(left), 23), "f(x)=SIN(x), g(x)=x^2/4");
+  EXPECT_EQ(wide.cells[static_cast<std::size_t>(left + 13)].fg_rgb, pcPalette()[10]);
+}

@@ -1,16 +1,22 @@
 // The program's own graph screen in real terminals, reached as a user reaches it: f(x) = SIN(x)
-// typed into the edit dialog, then G. In tmux (cells) at 80x24 and 100x30 the legend, the lines
-// below the plot and the readout are read back with capture-pane, the cursor moves, D prints into
-// the working directory and Esc gives the menu back; under Xvfb xterm as a VT340 (sixel) and kitty
-// show the picture, judged by its colours in a screenshot kept in the build tree for a look by eye.
-// Each test skips, saying why, where the program, a terminal or a tool is missing.
+// typed into the edit dialog, then G. In tmux (braille cells) at 80x24 and 100x30 the legend, the
+// lines below the plot and the readout are read back with capture-pane, the cursor moves, D prints
+// into the working directory and Esc gives the menu back; at 80x24 and 120x40 the Y axis, the
+// legend and the cells' colours are checked. Under Xvfb xterm as a VT340 (sixel) and kitty show the
+// picture: judged by its colours, held pixel for pixel against the batch plotter's picture of the
+// same functions at the whole-number scale the terminal has room for, and, where it must be
+// shrunk, read back as text. Screenshots stay in the build tree for a look by eye. The older tests
+// skip where the program, a terminal or a tool is missing; the scale tests fail, since the suite's
+// dependencies install them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e_support.h"
 
@@ -186,3 +192,318 @@ TEST(GraphScreenPixels, Kitty) {
   graphInWindow(xs, "kitty", "program_kitty");
 #endif
 }
+
+namespace {
+
+// The suite installs every tool these tests use (scripts/deps.sh), so a missing one is a failure.
+#define REQUIRE_TOOLS(...)                                                                    \
+  for (const char* tool : {__VA_ARGS__})                                                      \
+    if (!have(tool)) FAIL() << tool << " is not installed (scripts/deps.sh installs it)"
+
+bool near(uint32_t a, uint32_t b) {
+  for (const int shift : {16, 8, 0}) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d < -3 || d > 3) return false;  // sixel colours are whole percents
+  }
+  return true;
+}
+
+// The bounding box of the pixels near `colour`: left, top, right, bottom (inclusive); left -1
+// when there are none.
+std::vector<int> boxOf(const e2e::Shot& s, uint32_t colour) {
+  std::vector<int> box = {-1, -1, -1, -1};
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x) {
+      if (!near(s.at(x, y), colour)) continue;
+      if (box[0] < 0) box = {x, y, x, y};
+      box[0] = std::min(box[0], x);
+      box[1] = std::min(box[1], y);
+      box[2] = std::max(box[2], x);
+      box[3] = std::max(box[3], y);
+    }
+  return box;
+}
+
+// How the screenshot holds the reference picture: at the offset that lines up the plot's blue
+// frame, the pixels that differ and their bounding box.
+struct Comparison {
+  bool placed = false;  // the whole reference lies inside the screenshot at the offset
+  long differing = 0;
+  int box_width = 0;
+  int box_height = 0;
+};
+
+Comparison compare(const e2e::Shot& shot, const e2e::Shot& ref) {
+  Comparison best;
+  const std::vector<int> a = boxOf(shot, kFrame), b = boxOf(ref, kFrame);
+  if (a[0] < 0 || b[0] < 0) return best;
+  best.differing = -1;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int ox = a[0] - b[0] + dx, oy = a[1] - b[1] + dy;
+      if (ox < 0 || oy < 0 || ox + ref.w > shot.w || oy + ref.h > shot.h) continue;
+      Comparison c;
+      c.placed = true;
+      int x0 = ref.w, y0 = ref.h, x1 = -1, y1 = -1;
+      for (int y = 0; y < ref.h; ++y)
+        for (int x = 0; x < ref.w; ++x)
+          if (!near(shot.at(ox + x, oy + y), ref.at(x, y))) {
+            ++c.differing;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+          }
+      if (c.differing > 0) {
+        c.box_width = x1 - x0 + 1;
+        c.box_height = y1 - y0 + 1;
+      }
+      if (best.differing < 0 || c.differing < best.differing) best = c;
+    }
+  return best;
+}
+
+// In a terminal window: from the about window to the graph screen of f(x) = SIN(x), saved first
+// as SINUS.FNK in `dir` (with L) for the batch plotter to draw the same.
+bool sineGraphSaved(const XSession& xs, const std::string& window_class, const fs::path& dir) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the terminal's replies, the about window
+  for (const char* step : {"key space", "type r", "key Return", "type 'SIN(x)'", "key Next", "type l", "type SINUS",
+                           "key Return"}) {
+    xs.keys(window_class, step);
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  }
+  if (!waitUntil([&] { return fs::exists(dir / "SINUS.FNK"); }, 5000)) return false;
+  xs.keys(window_class, "type g");
+  return waitUntil([&] { return xs.shot(shotPath("scale_probe.png")).count(kCurve) > 400; });
+}
+
+// The batch plotter's picture of the saved functions, enlarged `scale` times.
+e2e::Shot reference(const fs::path& dir, int scale) {
+  const fs::path png = dir / ("reference" + std::to_string(scale) + ".png");
+  e2e::run(quote(KURVANA_PLOT_BIN) + " " + quote((dir / "SINUS.FNK").string()) + " -o " + quote(png.string()) +
+           " --scale " + std::to_string(scale));
+  return e2e::readImage(png);
+}
+
+struct ScaleCase {
+  const char* id;
+  const char* terminal;  // "xterm" or "kitty"
+  std::string command;   // the terminal's command line up to the program
+  int screen_w, screen_h;
+  int scale;
+  int resize_w = 0, resize_h = 0;  // the window resized to this once the graph shows; 0: not
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.id; }
+
+class GraphScreenScale : public ::testing::TestWithParam<ScaleCase> {};
+
+}  // namespace
+
+// The picture in the terminal is the headless picture enlarged by the expected whole number,
+// pixel for pixel: nothing differs but the coordinate cursor's cross (which blinks), so no
+// row or column is doubled or dropped anywhere. Growing the window draws it at the new scale.
+TEST_P(GraphScreenScale, PictureIsTheHeadlessOneEnlarged) {
+#if !defined(KURVANA_BIN) || !defined(KURVANA_PLOT_BIN)
+  FAIL() << "the kurvana program and kurvana-plot are not built";
+#else
+  const ScaleCase c = GetParam();
+  REQUIRE_TOOLS("Xvfb", c.terminal, "xdotool", "xwd", "convert", "identify");
+  XSession xs(c.screen_w, c.screen_h);
+  ASSERT_TRUE(xs.ready()) << "Xvfb did not start";
+  TempDir dir(std::string("graph-scale-") + c.id);
+  xs.start(c.command + " sh -c " + quote("cd " + quote(dir.path.string()) + " && exec " + quote(KURVANA_BIN)));
+  ASSERT_TRUE(xs.windowUp(c.terminal)) << c.terminal << " did not open a window";
+  ASSERT_TRUE(sineGraphSaved(xs, c.terminal, dir.path)) << "no graph screen; see " << shotPath("scale_probe.png");
+  if (c.resize_w > 0)
+    xs.x("sh -c " + quote("xdotool windowsize $(xdotool search --class " + std::string(c.terminal) + " | tail -1) " +
+                          std::to_string(c.resize_w) + " " + std::to_string(c.resize_h)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(c.resize_w > 0 ? 1500 : 700));
+  const fs::path png = shotPath(std::string("scale_") + c.id + ".png");
+  const e2e::Shot shot = xs.shot(png);
+  const e2e::Shot ref = reference(dir.path, c.scale);
+  ASSERT_EQ(ref.w, 640 * c.scale) << "kurvana-plot gave no picture";
+  const Comparison m = compare(shot, ref);
+  ASSERT_TRUE(m.placed) << "the picture is not in the screenshot at " << c.scale << "x; see " << png;
+  // The cross is 15 screen pixels each way.
+  EXPECT_LE(m.box_width, 15 * c.scale) << m.differing << " pixels differ; see " << png;
+  EXPECT_LE(m.box_height, 15 * c.scale) << m.differing << " pixels differ; see " << png;
+  xs.keys(c.terminal, "key Escape");
+  xs.keys(c.terminal, "type a");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, GraphScreenScale,
+    ::testing::Values(
+        ScaleCase{"xterm_100x30", "xterm", "xterm -ti vt340 -fn 10x20 -geometry 100x30+0+0 -e", 1024, 768, 1},
+        ScaleCase{"xterm_2x", "xterm",
+                  "xterm -ti vt340 -xrm 'XTerm*maxGraphicSize: 2000x2000' -fn 10x20 -geometry 130x50+0+0 -e", 1600,
+                  1200, 2},
+        ScaleCase{"kitty_100x30", "kitty",
+                  "kitty --config NONE -o font_size=11 -o initial_window_width=100c -o initial_window_height=30c "
+                  "-o remember_window_size=no -o window_padding_width=0",
+                  1024, 768, 1},
+        ScaleCase{"kitty_resized_to_2x", "kitty",
+                  "kitty --config NONE -o font_size=11 -o initial_window_width=100c -o initial_window_height=30c "
+                  "-o remember_window_size=no -o window_padding_width=0",
+                  1600, 1200, 2, 1400, 1040}),
+    [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.id); });
+
+// xterm at 80x24 with its default font has 480x299 pixels for the picture: it is shrunk, and its
+// texts are real characters on rows of their own, as xterm's own print of its screen shows: the
+// legend, the lines below the plot and the readout read as written, and the picture is there.
+TEST(GraphScreenPixels, XtermShrunkKeepsTheTextsAsCharacters) {
+#ifndef KURVANA_BIN
+  FAIL() << "the kurvana program is not built";
+#else
+  REQUIRE_TOOLS("Xvfb", "xterm", "xdotool", "xwd", "convert", "identify");
+  XSession xs;
+  ASSERT_TRUE(xs.ready()) << "Xvfb did not start";
+  TempDir dir("graph-shrunk");
+  const fs::path print = dir.path / "screen.txt";
+  xs.start("xterm -ti vt340 -geometry 80x24+0+0 -xrm " + quote("XTerm*printerCommand: cat > " + quote(print.string())) +
+           " -xrm 'XTerm*printAttributes: 0' -xrm 'XTerm*VT100.translations: #override <Key>F12: print-everything()'"
+           " -e sh -c " + quote("cd " + quote(dir.path.string()) + " && exec " + quote(KURVANA_BIN)));
+  ASSERT_TRUE(xs.windowUp("xterm"));
+  ASSERT_TRUE(sineGraphSaved(xs, "xterm", dir.path)) << "no graph screen; see " << shotPath("scale_probe.png");
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const e2e::Shot shot = xs.shot(shotPath("xterm_shrunk.png"));
+  EXPECT_GT(shot.count(kAxes), 300) << "no axes; see " << shotPath("xterm_shrunk.png");
+  xs.keys("xterm", "key F12");
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(print) && fs::file_size(print) > 1000; })) << "xterm printed nothing";
+  const std::string text = e2e::fileBytes(print);
+  for (const char* want : {"f(x)=SIN(x)", "Ant. X-verdier: 320", "X ε [ -10, 10 ]", "Y ε [ -7.75, 7.75 ]", "X= -10",
+                           "Y= 0.5440211109"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  xs.keys("xterm", "key Escape");
+  xs.keys("xterm", "type a");
+#endif
+}
+
+namespace {
+
+// One cell of a `capture-pane -e` capture: its character and colours (0xRRGGBB, -1: the
+// terminal's default).
+struct CapturedCell {
+  char32_t glyph = U' ';
+  long fg = -1;
+  long bg = -1;
+};
+
+// The rows of a capture with colours: UTF-8 decoded, SGR colour sequences followed.
+std::vector<std::vector<CapturedCell>> cellsOf(const std::string& capture) {
+  std::vector<std::vector<CapturedCell>> rows(1);
+  long fg = -1, bg = -1;
+  for (std::size_t i = 0; i < capture.size();) {
+    const auto c = static_cast<unsigned char>(capture[i]);
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    if (c == 0x1b && i + 1 < capture.size() && capture[i + 1] == '[') {
+      const std::size_t end = capture.find_first_of("mABCDHJK", i + 2);
+      if (end == std::string::npos) break;
+      if (capture[end] == 'm') {
+        std::vector<long> p;
+        long v = 0;
+        for (std::size_t k = i + 2; k <= end; ++k) {
+          if (capture[k] >= '0' && capture[k] <= '9') {
+            v = v * 10 + (capture[k] - '0');
+          } else {
+            p.push_back(v);
+            v = 0;
+          }
+        }
+        for (std::size_t k = 0; k < p.size(); ++k) {
+          if (p[k] == 0) fg = bg = -1;
+          else if (p[k] == 39) fg = -1;
+          else if (p[k] == 49) bg = -1;
+          else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
+            (p[k] == 38 ? fg : bg) = p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4];
+            k += 4;
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    char32_t g = c;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more > 0) g = c & (0x3F >> more);
+    ++i;
+    for (; more > 0 && i < capture.size(); --more, ++i) g = g << 6 | (static_cast<unsigned char>(capture[i]) & 0x3F);
+    rows.back().push_back(CapturedCell{g, fg, bg});
+  }
+  return rows;
+}
+
+bool braille(char32_t g) { return g > U'\u2800' && g <= U'\u28FF'; }
+
+class GraphScreenBraille : public ::testing::TestWithParam<SizeCase> {};
+
+}  // namespace
+
+// The braille picture in tmux, with two functions: between the plot frame's top and bottom rows
+// one column holds a dot in every row (the Y axis, unbroken), the legend reads as the program
+// wrote it, and no cell shows a character in the colour of its own background.
+TEST_P(GraphScreenBraille, AxisLegendAndColours) {
+#ifndef KURVANA_BIN
+  FAIL() << "the kurvana program is not built";
+#else
+  REQUIRE_TOOLS("tmux");
+  const SizeCase c = GetParam();
+  TempDir dir(std::string("graph-braille-") + c.id);
+  e2e::TmuxSession t("graph-braille", "env COLORTERM=truecolor " + quote(KURVANA_BIN) + "; exec sleep 120", c.columns,
+                     c.rows, dir.path);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(defineSine(t)) << t.screen();
+  t.text("rg");
+  ASSERT_TRUE(t.waitFor(" REDIGERE FUNKSJON ")) << t.screen();
+  t.text("x^2/4");
+  t.keys("NPage");
+  ASSERT_TRUE(t.waitFor(" MENY ")) << t.screen();
+  t.text("g");
+  ASSERT_TRUE(t.waitFor("X= -10")) << t.screen();
+  const std::string screen = t.screen();
+  const auto rows = cellsOf(t.screenWithColours());
+  ASSERT_GE(rows.size(), static_cast<std::size_t>(c.rows));
+  // The legend on its line, as written.
+  EXPECT_NE(screen.find("f(x)=SIN(x), g(x)=x^2/4\n"), std::string::npos) << screen;
+  // The frame: the first and last rows that are mostly braille.
+  int top = -1, bottom = -1;
+  for (int r = 0; r < c.rows; ++r) {
+    const auto n = std::count_if(rows[static_cast<std::size_t>(r)].begin(), rows[static_cast<std::size_t>(r)].end(),
+                                 [](const CapturedCell& cell) { return braille(cell.glyph); });
+    if (n >= 70) {
+      if (top < 0) top = r;
+      bottom = r;
+    }
+  }
+  ASSERT_GT(bottom - top, c.rows / 2) << screen;
+  int axis_columns = 0;
+  for (int col = 0; col < c.columns; ++col) {
+    bool every_row = true;
+    for (int r = top + 1; r < bottom && every_row; ++r) {
+      const auto& row = rows[static_cast<std::size_t>(r)];
+      every_row = col < static_cast<int>(row.size()) && braille(row[static_cast<std::size_t>(col)].glyph);
+    }
+    // The frame's sides hold dots in every row too; the axis lies between them.
+    if (every_row && col > c.columns / 4 && col < c.columns * 3 / 4) ++axis_columns;
+  }
+  EXPECT_GE(axis_columns, 1) << "the Y axis is broken\n" << screen;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t col = 0; col < rows[r].size(); ++col) {
+      const CapturedCell& cell = rows[r][col];
+      if (cell.glyph != U' ' && cell.glyph != U'\u2800') {
+        EXPECT_FALSE(cell.fg >= 0 && cell.fg == cell.bg)
+            << "row " << r << ", column " << col << ": a character in its background's colour\n" << screen;
+      }
+    }
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitFor(" MENY "));
+  t.text("an");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GraphScreenBraille,
+                         ::testing::Values(SizeCase{"80x24", 80, 24}, SizeCase{"120x40", 120, 40}),
+                         [](const ::testing::TestParamInfo<SizeCase>& i) { return std::string(i.param.id); });

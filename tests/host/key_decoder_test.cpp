@@ -95,6 +95,7 @@ TEST(KeyDecoder, SequencesToKeyWords) {
       {"Ins", "\x1b[2~", {k(0x5200)}},
       {"Del", "\x1b[3~", {k(0x5300)}},
       {"Shift-Tab", "\x1b[Z", {k(0x0F00)}},
+      {"Shift-Up rxvt", "\x1b[a", {k(0x4800)}},
       // control bytes
       {"Backspace 7F", "\x7f", {k(0x0E08)}},
       {"Backspace 08", "\x08", {k(0x0E08)}},
@@ -166,12 +167,13 @@ TEST(KeyDecoder, TimedOutInputDoesNotSwallowLaterKeys) {
   d.feed("a", 310, keys);
   EXPECT_EQ(show(keys), show({k(0x1E61)}));
 
+  // Noise that never ends its sequence is dropped at the timeout; the key typed next arrives.
   keys.clear();
-  d.feed("\x1b[" + std::string(100, '1') + "q", 400, keys);
+  d.feed("\x1b[" + std::string(1000, '1'), 400, keys);
   d.expire(1000, keys);
-  ASSERT_FALSE(keys.empty());
-  EXPECT_EQ(keys.back(), k(0x1071));
   EXPECT_FALSE(d.deadlineMs().has_value());
+  d.feed("q", 1001, keys);
+  EXPECT_EQ(show(keys), show({k(0x1071)}));
 }
 
 // Random bytes in random pieces never stall the decoder: once the timeout has passed nothing is
@@ -314,4 +316,77 @@ TEST(KeyDecoder, OverlongStringIsSkippedToItsEnd) {
   EXPECT_FALSE(d.deadlineMs().has_value());
   d.feed("q", 1000, keys, &replies);
   EXPECT_EQ(show(keys), show({k(0x1071)}));
+}
+
+namespace {
+
+struct Piece {
+  uint64_t at_ms;  // when the read returns it
+  std::string bytes;
+};
+
+struct PiecesCase {
+  const char* id;
+  std::vector<Piece> pieces;
+  std::vector<TermKey> keys;
+  std::vector<TermReply> replies;
+};
+
+}  // namespace
+
+// Long replies are taken whole up to kMaxSequence parameter bytes and skipped to their end beyond
+// it; a reply or control string split over reads waits for its rest as long as its bytes keep
+// coming, the timeout counting from the last of them; a key sequence cut by a pause still times
+// out at the Esc timeout.
+TEST(KeyDecoder, LongRepliesAndSplitStrings) {
+  const TermKey q = k(0x1071);
+  const std::string vt420 = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  const std::string digits40(40, '7');
+  const std::string longest(kMaxSequence, '1');
+  const std::string too_long(kMaxSequence + 300, '1');
+  const PiecesCase cases[] = {
+      {"VT420 device attributes", {{0, vt420 + "q"}}, {q}, {reply(ReplyKind::Csi, vt420.substr(2))}},
+      {"40 digits and R", {{0, "\x1b[" + digits40 + ";R"}}, {}, {reply(ReplyKind::Csi, digits40 + ";R")}},
+      {"parameters at the bound", {{0, "\x1b[" + longest + "c"}}, {}, {reply(ReplyKind::Csi, longest + "c")}},
+      {"parameters beyond the bound", {{0, "\x1b[" + too_long + "cq"}}, {q}, {}},
+      {"beyond the bound, in pieces",
+       {{0, "\x1b[?" + too_long.substr(0, 200)}, {30, too_long.substr(200)}, {60, ";4c"}, {70, "q"}},
+       {q},
+       {}},
+      {"beyond the bound, cut by Esc", {{0, "\x1b[" + too_long + "\x1b[A"}}, {k(0x4800)}, {}},
+      {"SS3 beyond the bound", {{0, "\x1bO" + too_long + "Pq"}}, {q}, {}},
+      {"attributes split past the Esc timeout",
+       {{0, "\x1b[?64;1;2"}, {300, ";6;9;15c"}},
+       {},
+       {reply(ReplyKind::Csi, "?64;1;2;6;9;15c")}},
+      {"cursor report split past the Esc timeout",
+       {{0, "\x1b[" + digits40}, {300, ";R"}},
+       {},
+       {reply(ReplyKind::Csi, digits40 + ";R")}},
+      {"attributes trickling in for 1.2 s",
+       {{0, "\x1b[?6"}, {400, "4;1;2;"}, {800, "6;9;"}, {1200, "28c"}},
+       {},
+       {reply(ReplyKind::Csi, "?64;1;2;6;9;28c")}},
+      {"OSC reply trickling in for 1.2 s",
+       {{0, "\x1b]11;rgb:"}, {400, "aaaa/"}, {800, "aaaa/aaaa"}, {1200, "\x1b\\q"}},
+       {q},
+       {reply(ReplyKind::Osc, "11;rgb:aaaa/aaaa/aaaa")}},
+      {"DCS split inside its ST", {{0, "\x1bP1$r2 q\x1b"}, {400, "\\"}}, {}, {reply(ReplyKind::Dcs, "1$r2 q")}},
+      {"APC split after its introducer", {{0, "\x1b_"}, {30, "Gi=31;OK\x1b\\"}}, {}, {reply(ReplyKind::Apc, "Gi=31;OK")}},
+      {"string given up after a pause", {{0, "\x1b]11;rgb:aa"}, {kStringTimeoutMs + 1, "q"}}, {q}, {}},
+      {"key sequence cut by a pause", {{0, "\x1b[1;5"}, {kEscTimeoutMs + 1, "q"}}, {q}, {}},
+  };
+  for (const PiecesCase& c : cases) {
+    KeyDecoder d;
+    std::vector<TermKey> keys;
+    std::vector<TermReply> replies;
+    for (const Piece& p : c.pieces) {
+      d.expire(p.at_ms, keys, &replies);  // as the host does when its poll times out
+      d.feed(p.bytes, p.at_ms, keys, &replies);
+    }
+    d.expire(c.pieces.back().at_ms + kStringTimeoutMs, keys, &replies);
+    EXPECT_EQ(show(keys), show(c.keys)) << c.id;
+    EXPECT_EQ(showReplies(replies), showReplies(c.replies)) << c.id;
+    EXPECT_FALSE(d.deadlineMs().has_value()) << c.id;
+  }
 }

@@ -1,5 +1,6 @@
-// Pixel graphics: the sixel encoder decoded back to pixels, the kitty command framing, the
-// picture's placement and scaling, and region updates that send only what changed.
+// Pixel graphics: the sixel encoder decoded back to pixels, the kitty command framing and its
+// deflate writer, the picture's placement at whole-number scales and shrunk with text rows, and
+// region updates that send only what changed.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/terminal/kitty_output.h"
+#include "host/terminal/picture_deflate.h"
 #include "host/terminal/pixel_frame.h"
 #include "host/terminal/pixel_view.h"
 #include "host/terminal/sixel_output.h"
@@ -197,6 +199,45 @@ TEST(KittyOutput, ChunksOfAtMost4096Bytes) {
   EXPECT_EQ(back, rgb);
 }
 
+// The picture's own deflate writer gives zlib data that zlib inflates to the same bytes, for
+// pictures of every kind it treats differently: rows repeated (an enlargement), long runs, noise
+// with no runs at all, a single pixel, rows too long to be referenced whole, RGBA.
+TEST(PictureDeflate, InflatesToTheSameBytes) {
+  struct Case {
+    const char* id;
+    int width, height, channels;
+    int kind;  // 0: runs of 37 pixels, each row twice; 1: noise; 2: one colour
+  };
+  const Case cases[] = {
+      {"2x enlargement", 1280, 40, 3, 0}, {"noise", 97, 31, 3, 1},         {"one pixel", 1, 1, 3, 2},
+      {"one colour", 640, 480, 3, 2},     {"rows past the window", 11000, 3, 3, 0}, {"RGBA", 300, 20, 4, 0},
+      {"runs of 1 and 2 bytes left", 259, 2, 3, 2},
+  };
+  std::mt19937 random(11);  // fixed seed
+  for (const Case& c : cases) {
+    std::vector<uint8_t> data(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) *
+                              static_cast<std::size_t>(c.channels));
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        for (int k = 0; k < c.channels; ++k) {
+          const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width) + static_cast<std::size_t>(x)) *
+                                    static_cast<std::size_t>(c.channels) + static_cast<std::size_t>(k);
+          data[i] = c.kind == 1 ? static_cast<uint8_t>(random()) : c.kind == 2 ? static_cast<uint8_t>(0xAA - k)
+                                                                      : static_cast<uint8_t>((x / 37 + y / 2) * 50 + k);
+        }
+    const std::vector<uint8_t> packed = deflatePicture(data, c.width, c.height, c.channels);
+    std::vector<uint8_t> back(data.size() + 16);
+    uLongf back_size = back.size();
+    ASSERT_EQ(uncompress(back.data(), &back_size, packed.data(), packed.size()), Z_OK) << c.id;
+    back.resize(back_size);
+    EXPECT_EQ(back, data) << c.id;
+    if (c.kind == 2) {
+      EXPECT_LT(packed.size() * 50, data.size() + 2000) << c.id;
+    }
+  }
+  EXPECT_TRUE(deflatePicture(std::vector<uint8_t>(5), 1, 1, 3).empty());
+}
+
 // base64 of the classic test strings, padding included.
 TEST(KittyOutput, Base64) {
   const std::pair<const char*, const char*> cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
@@ -204,17 +245,43 @@ TEST(KittyOutput, Base64) {
     EXPECT_EQ(base64(reinterpret_cast<const uint8_t*>(in), std::strlen(in)), want) << in;
 }
 
-// The picture fills the text screen's cells at 4:3, centred (on a cell corner for sixel), and
-// nearest scaling shows each screen pixel; outside the picture the border index.
-TEST(PixelFrame, LayoutAndNearestScaling) {
-  const PixelLayout l = pixelLayout(CellArea{}, 10, 20, false);  // 800x500 pixels of cells
-  EXPECT_EQ(l.image, (PixelRect{67, 0, 666, 500}));
-  const PixelLayout s = pixelLayout(CellArea{}, 10, 20, true);
-  EXPECT_EQ(s.image, (PixelRect{60, 0, 666, 500}));
-  const PixelLayout limited = pixelLayout(CellArea{}, 10, 20, true, 800, 480);  // xterm's vt340 limit
-  EXPECT_EQ(limited.image, (PixelRect{80, 0, 640, 480}));
-  const PixelLayout twice = pixelLayout(CellArea{0, 0, 80, 30}, 16, 32, false);  // 1280x960: 2x
-  EXPECT_EQ(twice.image, (PixelRect{0, 0, 1280, 960}));
+// The picture is the screen enlarged by the largest whole number that fits the terminal's pixels
+// and its largest image, centred (on a cell corner for sixel), rows repeated more on adapters with
+// tall pixels; only below one time is it shrunk, to whole cell rows at 4:3. Enlarging repeats each
+// screen pixel N x N times; outside, the border index.
+TEST(PixelFrame, LayoutAtWholeNumberScales) {
+  struct Case {
+    const char* id;
+    CellArea area;
+    int cell_w, cell_h;
+    bool aligned;
+    int max_w, max_h;
+    int scale;
+    PixelRect image;
+    int screen_w = 640, screen_h = 480;
+    int scale_y = -1;  // -1: as scale
+  };
+  const Case cases[] = {
+      {"80x25 of 10x20", CellArea{}, 10, 20, false, 0, 0, 1, PixelRect{80, 10, 640, 480}},
+      {"sixel on a cell corner", CellArea{}, 10, 20, true, 0, 0, 1, PixelRect{80, 0, 640, 480}},
+      {"kitty 100x30 of 9x20", CellArea{0, 0, 100, 30}, 9, 20, false, 0, 0, 1, PixelRect{130, 60, 640, 480}},
+      {"2x: 1280x960 exactly", CellArea{0, 0, 80, 30}, 16, 32, false, 0, 0, 2, PixelRect{0, 0, 1280, 960}},
+      {"2x would fit, the largest image not", CellArea{0, 0, 160, 60}, 10, 20, true, 1000, 1000, 1, PixelRect{480, 360, 640, 480}},
+      {"3x in a large terminal", CellArea{0, 0, 240, 80}, 9, 20, false, 0, 0, 3, PixelRect{120, 80, 1920, 1440}},
+      {"shrunk: 80x24 of 6x13", CellArea{0, 0, 80, 24}, 6, 13, true, 0, 0, 0, PixelRect{30, 0, 416, 312}},
+      {"CGA 640x200: rows twice", CellArea{0, 0, 100, 30}, 10, 20, false, 0, 0, 1, PixelRect{180, 100, 640, 400}, 640, 200, 2},
+      {"CGA at 2x: rows five times", CellArea{0, 0, 160, 60}, 10, 20, false, 0, 0, 2, PixelRect{160, 100, 1280, 1000}, 640, 200, 5},
+      {"Hercules 720x348: rows twice", CellArea{0, 0, 100, 40}, 10, 20, false, 0, 0, 1, PixelRect{140, 52, 720, 696}, 720, 348, 2},
+      {"EGA 640x350: rows once at 1x", CellArea{0, 0, 100, 30}, 10, 20, false, 0, 0, 1, PixelRect{180, 125, 640, 350}, 640, 350, 1},
+      {"EGA shrunk to 4:3", CellArea{0, 0, 80, 24}, 6, 13, true, 0, 0, 0, PixelRect{30, 0, 416, 312}, 640, 350, 0},
+  };
+  for (const Case& c : cases) {
+    const PixelLayout l = pixelLayout(c.area, c.cell_w, c.cell_h, c.screen_w, c.screen_h, c.aligned, c.max_w, c.max_h);
+    EXPECT_EQ(l.scale, c.scale) << c.id;
+    EXPECT_EQ(l.scale_y, c.scale_y < 0 ? c.scale : c.scale_y) << c.id;
+    EXPECT_EQ(l.image, c.image) << c.id;
+  }
+  const PixelLayout twice = pixelLayout(CellArea{0, 0, 80, 30}, 16, 32, 640, 480, false);
   GraphicsScreen g = screen();
   g.pixels[static_cast<std::size_t>(10 * 640 + 20)] = 15;
   const std::vector<uint8_t> r = renderRegion(g, twice, PixelRect{38, 18, 6, 6});
@@ -223,7 +290,7 @@ TEST(PixelFrame, LayoutAndNearestScaling) {
       const bool ink = (38 + x) / 2 == 20 && (18 + y) / 2 == 10;
       EXPECT_EQ(r[static_cast<std::size_t>(y * 6 + x)], ink ? 15 : 1) << x << "," << y;
     }
-  EXPECT_EQ(renderRegion(g, l, PixelRect{0, 0, 1, 1})[0], kBorderIndex);
+  EXPECT_EQ(renderRegion(g, pixelLayout(CellArea{}, 10, 20, 640, 480, false), PixelRect{0, 0, 1, 1})[0], kBorderIndex);
 }
 
 // A sixel picture never covers the terminal's last row, where an image scrolls the screen by a
@@ -247,7 +314,7 @@ TEST(PixelFrame, SixelPictureKeepsOffTheLastRow) {
     EXPECT_EQ(a.row, c.area.row) << c.id;
     EXPECT_EQ(a.columns, c.area.columns) << c.id;
   }
-  const PixelLayout l = pixelLayout(sixelArea(CellArea{0, 0, 80, 24}, 24), 10, 20, true, 800, 480);
+  const PixelLayout l = pixelLayout(sixelArea(CellArea{0, 0, 80, 24}, 24), 10, 20, 640, 480, true, 800, 480);
   EXPECT_LE(l.image.y + l.image.height, 23 * 20);
   EXPECT_EQ(l.image.height, 460);
 }
@@ -258,7 +325,7 @@ TEST(PixelFrame, ShrinkingKeepsOnePixelLines) {
   GraphicsScreen g = screen();
   for (int y = 0; y < 480; ++y) g.pixels[static_cast<std::size_t>(y * 640 + 319)] = 15;
   for (int x = 0; x < 640; ++x) g.pixels[static_cast<std::size_t>(227 * 640 + x)] = 14;
-  const PixelLayout l = pixelLayout(CellArea{}, 8, 19, false);  // 640x475: 633x475
+  const PixelLayout l = pixelLayout(CellArea{}, 8, 19, 640, 480, false);  // 640x475: 633x475
   ASSERT_LT(l.image.width, 640);
   const std::vector<uint8_t> r = renderRegion(g, l, l.image);
   // Where the two lines cross, one pixel shows one of them: at most one row without white and one
@@ -301,7 +368,7 @@ TEST(PixelView, BlinkSendsOnlyTheChangedRegion) {
     std::mt19937 random(5);  // fixed seed: a tenth of the pixels in other colours, a busy picture
     for (uint8_t& p : g.pixels)
       if (random() % 10 == 0) p = static_cast<uint8_t>(random() % 16);
-    const PixelLayout layout = pixelLayout(CellArea{}, 10, 20, mode == GraphicsMode::Sixel);
+    const PixelLayout layout = pixelLayout(CellArea{}, 10, 20, 640, 480, mode == GraphicsMode::Sixel);
     const std::string full = view.update(g, 0, layout);
     EXPECT_TRUE(view.showing());
     EXPECT_TRUE(view.update(g, 0, layout).empty());  // nothing changed, nothing sent
@@ -332,9 +399,51 @@ TEST(PixelView, BlinkSendsOnlyTheChangedRegion) {
 TEST(PixelView, InvalidateSendsEverythingAgain) {
   PixelView view(GraphicsMode::Kitty);
   const GraphicsScreen g = screen();
-  const std::string full = view.update(g, 0, pixelLayout(CellArea{}, 10, 20, false));
+  const std::string full = view.update(g, 0, pixelLayout(CellArea{}, 10, 20, 640, 480, false));
   view.invalidate();
-  const std::string again = view.update(g, 0, pixelLayout(CellArea{}, 12, 24, false));
+  const std::string again = view.update(g, 0, pixelLayout(CellArea{}, 12, 24, 640, 480, false));
   EXPECT_EQ(again.rfind(kittyDelete(kKittyPictureId), 0), 0u);
   EXPECT_GT(again.size(), full.size() / 2);
+}
+
+// Shrunk (xterm's 6x13 font at 80x24, 23 rows for sixel): each text line gets a cell row of its
+// own, whose pixels stay clear for the characters that the cells under the picture hold, at the
+// columns nearest their place; the picture between keeps its one-pixel lines.
+TEST(PixelFrame, ShrunkPictureGivesTextLinesRowsOfTheirOwn) {
+  GraphicsScreen g = screen();
+  for (int x = 0; x < 640; ++x) g.pixels[static_cast<std::size_t>(300 * 640 + x)] = 15;
+  std::vector<TextRun> runs(3);
+  runs[0] = TextRun{1, 0, "f(x)=SIN(x)", 14, 1};
+  runs[1] = TextRun{1, 463, "X \xEE [ -10, 10 ]", 15, 1};
+  runs[2] = TextRun{321, 463, "X= -10", 15, 1};
+  const PixelLayout l = pixelLayout(sixelArea(CellArea{0, 0, 80, 24}, 24), 6, 13, 640, 480, true, 800, 480,
+                                    textLineTops(runs, 480));
+  ASSERT_EQ(l.scale, 0);
+  EXPECT_EQ(l.image, (PixelRect{36, 0, 398, 299}));  // 23 rows of 13; 299 * 4 / 3 wide, centred on a cell
+  EXPECT_EQ(l.text_rows, (std::vector<int>{0, 22}));
+  const std::vector<uint8_t> r = renderRegion(g, l, l.image);
+  auto at = [&](int x, int y) { return r[static_cast<std::size_t>(y * l.image.width + x)]; };
+  for (const int y : {0, 12, 22 * 13, 22 * 13 + 12}) EXPECT_EQ(at(100, y), kClearIndex) << y;
+  EXPECT_EQ(at(100, 13), 1);
+  int white_rows = 0;
+  for (int y = 0; y < l.image.height; ++y) white_rows += at(200, y) == 15 ? 1 : 0;
+  EXPECT_EQ(white_rows, 1);
+
+  const Frame f = cellsUnderPicture(g, runs, l, 0x111111, 80, 24);
+  auto text = [&](int row, int column, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i)
+      out += static_cast<char>(f.cells[static_cast<std::size_t>(row * 80 + column) + i].glyph);
+    return out;
+  };
+  EXPECT_EQ(text(0, 6, 11), "f(x)=SIN(x)");
+  EXPECT_EQ(f.cells[6].fg_rgb, g.rgb[14]);
+  EXPECT_EQ(text(22, 6 + 33, 6), "X= -10");  // 321 of 640 pixels across 66 columns
+  EXPECT_EQ(f.cells[static_cast<std::size_t>(22 * 80 + 6)].glyph, U'X');
+  EXPECT_EQ(f.cells[static_cast<std::size_t>(22 * 80 + 8)].glyph, U'\u03B5');
+  EXPECT_EQ(f.cells[static_cast<std::size_t>(10 * 80 + 6)].bg_rgb, 0x111111u);  // under the picture: border
+  EXPECT_EQ(f.cells[static_cast<std::size_t>(22 * 80 + 70)].bg_rgb, g.rgb[1]);   // a text row: the picture's ground
+  // Enlarged pictures need no cells of their own.
+  const PixelLayout whole = pixelLayout(CellArea{0, 0, 100, 30}, 10, 20, 640, 480, false);
+  EXPECT_EQ(cellsUnderPicture(g, runs, whole, 0x111111, 100, 30).cells, borderFrame(100, 30, 0x111111).cells);
 }

@@ -141,7 +141,7 @@ TEST(TerminalE2E, LongPasteIsNotLost) {
   Session s(kProbe, "");
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("COUNT=0"));
-  s.text("d" + std::string(3000, 'z'));  // the probe sleeps on d while the rest comes in
+  s.text("d" + std::string(3000, 'z'));  // the probe is busy on d while the rest comes in
   EXPECT_TRUE(s.waitFor("COUNT=3001", 20000)) << s.screen();
 }
 
@@ -184,8 +184,9 @@ TEST(TerminalE2E, GraphicsScreenAsColouredCells) {
   s.text("g");
   ASSERT_TRUE(waitUntil([&] { return s.screen().find("PROBE") == std::string::npos; }));
   const std::string row = line(s.screenWithColours(), 12);
-  EXPECT_NE(row.find("48;2;0;0;170"), std::string::npos) << row;  // the blue left half
-  EXPECT_NE(row.find("48;2;170;0;0"), std::string::npos) << row;  // the red right half
+  // The blue left half is the background the braille dots of the red right half stand on.
+  EXPECT_NE(row.find(";0;0;170m"), std::string::npos) << row;
+  EXPECT_NE(row.find("38;2;170;0;0m\u28ff"), std::string::npos) << row;
   s.text("t");
   EXPECT_TRUE(s.waitFor("PROBE mode=3"));
 }
@@ -198,10 +199,10 @@ TEST(TerminalE2E, TooSmallTerminalShowsNoticeUntilResized) {
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("PROBE"));
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 70 -y 20");
-  EXPECT_TRUE(s.waitFor("needs a terminal of at least 80x24")) << s.screen();
+  EXPECT_TRUE(s.waitFor("KURVANA trenger en terminal på minst 80x24")) << s.screen();
   s.text("dd");  // typed at the notice: the program must not act on keys it cannot show
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 40 -y 10");
-  EXPECT_TRUE(s.waitFor("80x24 characters; this one has 40x10.")) << s.screen();
+  EXPECT_TRUE(s.waitFor("80x24 tegn; denne har 40x10.")) << s.screen();
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 80 -y 25");
   EXPECT_TRUE(s.waitFor("PROBE mode=3")) << s.screen();
   EXPECT_EQ(line(s.screen(), 24).back(), '#');
@@ -490,5 +491,41 @@ TEST(ProgramE2E, RunsIn80x24AndCentredIn100x30) {
     EXPECT_EQ(s.exitCode(), 0) << id << "\n" << s.screen();
     EXPECT_TRUE(s.modesRestored()) << id;
   }
+#endif
+}
+
+// What a terminal sends in reply reaches the program as no key: a VT420's device attributes at
+// the about window leave it open, a cursor report with a 40-digit row at the menu opens nothing,
+// and an OSC colour reply that trickles in over longer than the string timeout does not end the
+// program with the a's of its tail.
+TEST(ProgramE2E, TerminalRepliesAreNoKeys) {
+  REQUIRE_TMUX();
+#ifndef KURVANA_BIN
+  E2E_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
+#else
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+  Session s(KURVANA_BIN, "");
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.waitFor("KURVANA v2.11")) << s.screen();
+  s.text("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c");
+  pause();
+  EXPECT_NE(s.screen().find("KURVANA v2.11"), std::string::npos) << s.screen();
+  s.keys("Space");
+  ASSERT_TRUE(s.waitFor(" MENY ")) << s.screen();
+  ASSERT_TRUE(s.waitGone("KURVANA v2.11")) << s.screen();
+  pause();  // the menu's opening has played
+  const std::string menu = s.screen();
+  s.text("\x1b[" + std::string(40, '7') + ";R");
+  pause();
+  EXPECT_TRUE(s.screen() == menu) << s.screen();
+  for (const char* piece : {"\x1b]11;rgb:aa", "aa/aa", "aa/aa", "aa\x1b\\"}) {
+    s.text(piece);
+    pause();  // 0.9 s from its first byte to its last, 0.3 s between pieces
+  }
+  EXPECT_FALSE(s.ended());
+  EXPECT_TRUE(s.screen() == menu) << s.screen();
+  s.text("A");
+  EXPECT_EQ(s.exitCode(), 0) << s.screen();
 #endif
 }

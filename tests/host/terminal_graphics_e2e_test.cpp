@@ -1,7 +1,7 @@
-// The graph screen in real terminals, on the graph stand-in: in tmux as cells whose text
-// capture-pane reads back; under Xvfb in xterm as a VT340 (sixel) and in kitty, checked by the
-// colours of a screenshot, which is kept in the build tree for a look by eye. Each test skips,
-// saying why, where its terminal or tools are missing.
+// The graph screen in real terminals, on the graph stand-in: in tmux as braille or block cells
+// whose text capture-pane reads back; under Xvfb in xterm as a VT340 (sixel) and in kitty, checked
+// by the colours of a screenshot, which is kept in the build tree for a look by eye. The older
+// tests skip, saying why, where their terminal or tools are missing; the cell modes' test fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,11 +104,33 @@ TEST(TerminalGraphicsE2E, KittyGraphics) {
       << "the picture stays after Esc; see " << shotPath("kitty_text.png");
 }
 
-// The --graphics option takes the four modes and refuses others with the list.
+// The --graphics option refuses an unknown mode with the list of those it takes.
 TEST(TerminalGraphicsE2E, GraphicsOption) {
   const e2e::RunResult bad = e2e::run("sh -c '" + std::string(KURVANA_GRAPH_PROBE_BIN) + " --graphics png 2>&1'");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.out.find("unknown graphics 'png' (auto, kitty, sixel, cells)"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("unknown graphics 'png' (auto, kitty, sixel, braille, blocks)"), std::string::npos) << bad.out;
   const e2e::RunResult help = e2e::run(std::string(KURVANA_GRAPH_PROBE_BIN) + " --help");
   EXPECT_NE(help.out.find("--graphics HOW"), std::string::npos);
+}
+
+// The cell modes by name: braille dots by default and for "braille" and its old name "cells",
+// half blocks for "blocks"; the texts are characters in each.
+TEST(TerminalGraphicsE2E, CellModesByName) {
+  if (!have("tmux")) GTEST_FAIL() << "tmux is not installed (scripts/deps.sh installs it)";
+  struct Case {
+    const char* args;
+    bool braille;
+  };
+  const Case cases[] = {{"", true}, {"--graphics braille", true}, {"--graphics cells", true}, {"--graphics blocks", false}};
+  for (const Case& c : cases) {
+    Tmux t(c.args);
+    ASSERT_TRUE(t.waitFor("GRAPH PROBE")) << c.args;
+    t.keys("g");
+    ASSERT_TRUE(t.waitFor("X= 0")) << c.args << "\n" << t.screen();
+    const std::string s = t.screen();
+    EXPECT_EQ(s.find("\u2580") != std::string::npos, !c.braille) << c.args << "\n" << s;
+    EXPECT_EQ(s.find("\u28B8") != std::string::npos || s.find("\u2847") != std::string::npos, c.braille)
+        << c.args << "\n" << s;  // the Y axis or the frame's sides as a column of dots
+    EXPECT_NE(s.find("f(x)=SIN(x), g(x)=COS(x)/2"), std::string::npos) << c.args;
+  }
 }

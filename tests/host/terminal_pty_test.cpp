@@ -24,6 +24,8 @@ class PtyTerminal {
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
       setenv("TERM", term, 1);
+      unsetenv("TMUX");  // the test may run inside a multiplexer; the terminal here is the test's
+      unsetenv("STY");
       chdir("/tmp");  // the printer file, should a key print, lands outside the source tree
       execl(KURVANA_PROBE_BIN, KURVANA_PROBE_BIN, static_cast<char*>(nullptr));
       _exit(127);
@@ -80,7 +82,8 @@ class PtyTerminal {
   std::string output_;
 };
 
-constexpr char kQueries[] = "\x1bP$q q\x1b\\\x1b[c";
+constexpr char kQueries[] = "\x1bP$q q\x1b\\\x1b[c";  // the end of the first round of queries
+constexpr char kSixelRound[] = "\x1b[?2;1;0S\x1b[c";
 constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h";  // how the way back to the shell begins
 
 std::size_t count(const std::string& s, const std::string& what, std::size_t from = 0) {
@@ -132,7 +135,7 @@ TEST(TerminalPty, UnaskedRepliesAreNoKeys) {
 }
 
 // A burst that fits the host's queue rings no bell; one far beyond it rings exactly one, however
-// many keys it drops. The probe sleeps on 'd', so the whole burst arrives while it does not read.
+// many keys it drops. The probe is busy on 'd', so the whole burst arrives while it takes no key.
 TEST(TerminalPty, KeyBurstRingsOneBellWhenTooLong) {
   PtyTerminal t;
   ASSERT_TRUE(t.started());
@@ -145,6 +148,60 @@ TEST(TerminalPty, KeyBurstRingsOneBellWhenTooLong) {
   t.type("d" + std::string(20000, 'z'));
   t.wait(1500);
   EXPECT_EQ(count(t.output(), "\a", from), 1u);
+  t.type("q");
+  EXPECT_EQ(t.exitCode(), 0);
+}
+
+// The largest sixel image is asked in a second round only of a terminal whose device attributes
+// say sixel, so the others are asked nothing they might log as an error; and none of the
+// replies, a VT420's long attributes among them, arrives as a key.
+TEST(TerminalPty, AsksTheSixelSizeOnlyOfASixelTerminal) {
+  struct Case {
+    const char* id;
+    const char* first;   // the answer to the first round
+    const char* second;  // to the second; nullptr: there must be none
+  };
+  const Case cases[] = {
+      {"VT340", "\x1b[6;13;6t\x1bP1$r2 q\x1b\\\x1b[?63;1;2;4;6;9;15;22c", "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;22c"},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1bP1$r2 q\x1b\\\x1b[?62;c", nullptr},
+      {"VT420", "\x1bP0$r\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", nullptr},
+  };
+  for (const Case& c : cases) {
+    PtyTerminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.pump(5000, kQueries)) << c.id;
+    t.type(c.first);
+    if (c.second != nullptr) {
+      ASSERT_TRUE(t.pump(5000, kSixelRound)) << c.id;
+      t.type(c.second);
+    }
+    ASSERT_TRUE(t.pump(5000, "COUNT=0")) << c.id;
+    t.wait(500);  // longer than the probe waits: a second round would have gone out by now
+    EXPECT_EQ(count(t.output(), "\x1b[?2;1;0S"), c.second != nullptr ? 1u : 0u) << c.id;
+    EXPECT_EQ(count(t.output(), "\x1b[c"), c.second != nullptr ? 2u : 1u) << c.id << ": one query per round";
+    const std::size_t from = t.output().size();
+    t.type("z");
+    ASSERT_TRUE(t.pump(5000, "2C7A", from)) << c.id;
+    EXPECT_EQ(count(t.output(), " 2E63"), 0u) << c.id << ": the c of the attributes arrived as a key";
+    t.type("q");
+    EXPECT_EQ(t.exitCode(), 0) << c.id;
+  }
+}
+
+// A key typed during a pause ends it: the program acts on typed-ahead keys at once (the probe's
+// 'w' pauses 5 s and shows how long the pause took).
+TEST(TerminalPty, TypedKeyCutsAPauseShort) {
+  PtyTerminal t;
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.pump(5000, "COUNT=0"));
+  t.type("w");
+  t.wait(200);
+  const std::size_t from = t.output().size();
+  t.type("z");
+  ASSERT_TRUE(t.pump(10000, "PAUSE=", from));
+  const long pause_ms = std::stol(t.output().substr(t.output().find("PAUSE=", from) + 6));
+  EXPECT_GE(pause_ms, 150);
+  EXPECT_LT(pause_ms, 4000);
   t.type("q");
   EXPECT_EQ(t.exitCode(), 0);
 }

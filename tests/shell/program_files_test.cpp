@@ -117,3 +117,32 @@ TEST(ProgramFiles, EndRequestSavesUnsavedFunctions) {
   EXPECT_STREQ(functionTable.functions[5].text, "SIN(x)");
   EXPECT_EQ(functionTable.shown[5], 1);
 }
+
+// An end called off after the handler ran (a page that stays open) lets it run again: with
+// nothing changed since it writes nothing, and a later change goes into the next rescue file.
+TEST(ProgramFiles, EndRequestCalledOffSavesLaterChangesInTheNextFile) {
+  FilesRun p;
+  std::string notes[3];
+  p.host.setKeyWaitCheck([&] {
+    if (p.host.keyWaits() != 2) return;
+    std::strcpy(functionTable.functions[5].text, "SIN(x)");
+    functionTable.modified = 1;
+    notes[0] = runEndRequestHandler();
+    endRequestRearm();
+    notes[1] = runEndRequestHandler();
+    endRequestRearm();
+    std::strcpy(functionTable.functions[5].text, "COS(x)");
+    functionTable.modified = 1;
+    notes[2] = runEndRequestHandler();
+  });
+  p.host.addKeys({charKey(' '), charKey('A')});
+  EXPECT_EQ(kurvanaMain(), 0);
+  EXPECT_EQ(notes[0], "kurvana: ended from outside; the unsaved functions are saved in REDNING.FNK");
+  EXPECT_EQ(notes[1], "");
+  EXPECT_EQ(notes[2], "kurvana: ended from outside; the unsaved functions are saved in REDNING1.FNK");
+  resetAllFunctions();
+  ASSERT_TRUE(readFunctionFile("REDNING.FNK"));
+  EXPECT_STREQ(functionTable.functions[5].text, "SIN(x)");
+  ASSERT_TRUE(readFunctionFile("REDNING1.FNK"));
+  EXPECT_STREQ(functionTable.functions[5].text, "COS(x)");
+}

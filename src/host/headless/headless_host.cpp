@@ -25,10 +25,22 @@ void HeadlessHost::addText(std::string_view text) {
 
 void HeadlessHost::addKeyAfter(uint16_t word, uint32_t wait_ms) { script_.push_back(ScriptKey{word, false, wait_ms}); }
 
+void HeadlessHost::addPaste(std::string_view text) {
+  for (const char c : text) script_.push_back(ScriptKey{charKey(static_cast<uint8_t>(c)), false, 0, true});
+}
+
 void HeadlessHost::addCtrlBreak() { script_.push_back(ScriptKey{0, true}); }
+
+void HeadlessHost::topUpPaste() {
+  while (!script_.empty() && script_.front().pasted && keyQueueLength() < kKeyQueueCapacity) {
+    pushKeyWord(script_.front().word);
+    script_.pop_front();
+  }
+}
 
 void HeadlessHost::idle() {
   polled_ = false;
+  topUpPaste();
   if (keyQueueLength() > 0) return;
   keyWait();
 }
@@ -57,6 +69,7 @@ void HeadlessHost::keyWait() {
 void HeadlessHost::delay(uint32_t delay_ms) {
   clock_ms_ += delay_ms;
   if (delay_hook_) delay_hook_(delay_ms);
+  topUpPaste();
   if (!polled_) return;  // a pause of its own (an animation), not a wait for keys
   polled_ = false;
   if (keyQueueLength() > 0) return;

@@ -30,6 +30,10 @@ class HeadlessHost final : public Host {
   void addKeyAfter(uint16_t word, uint32_t wait_ms);
   // Each byte (code page 865) as the key that types it.
   void addText(std::string_view text);
+  // Each byte as a key typed ahead, as a paste into a terminal arrives: from the point the script
+  // reaches it, the BIOS queue is kept full of its keys at every wait and delay, without the
+  // program having to wait for each. The checks run only at the waits it still makes.
+  void addPaste(std::string_view text);
   // Ctrl-Break at this point of the script.
   void addCtrlBreak();
   int keysLeft() const { return static_cast<int>(script_.size()); }
@@ -65,9 +69,12 @@ class HeadlessHost final : public Host {
     uint16_t word = 0;
     bool ctrl_break = false;
     uint32_t wait_ms = 0;  // polling delay time before it is typed
+    bool pasted = false;   // typed ahead: in the queue before the program waits for it
   };
   // A key wait: the check, then the next scripted key into the queue (or the out-of-keys handler).
   void keyWait();
+  // Pasted keys at the front of the script into the BIOS queue, as many as it has room for.
+  void topUpPaste();
   std::deque<ScriptKey> script_;
   std::function<void()> key_wait_check_;
   std::function<void(uint32_t)> delay_hook_;

@@ -1,9 +1,10 @@
-// Graphics to cells with the text as characters: a row map (which pixel rows each terminal row
-// shows, or which text line), a column map, then the half-block shrinking per cell.
+// Graphics to cells with the text as characters: a row map (which pixel rows each terminal row's
+// dots show, or which text line it holds), a column map, then per cell its dots and its colour.
 #include "host/terminal/graph_cells.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 
 #include "platform/cp865.h"
@@ -11,54 +12,89 @@
 namespace {
 
 constexpr char32_t kUpperHalf = U'\u2580';
+constexpr char32_t kBrailleBase = U'\u2800';
 constexpr int kTextColumns = 80;  // a line of the 8x8 font across a 640-pixel screen
 constexpr int kGlyph_px = 8;
+constexpr uint8_t kNoInk = 0xFF;
 
-// What one terminal row of the picture shows: the pixel rows of its upper and its lower half
-// (each [from, to), empty when from == to), or text line `line`.
+// The bit of each braille dot, [column][row] of the cell's 2x4 dots: Unicode numbers the dots
+// 1-2-3 down the left column, 4-5-6 down the right, then 7 and 8 below them, bit n-1 for dot n.
+constexpr uint8_t kBrailleBit[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+
+// Dot rows per terminal row and dot columns per terminal column.
+constexpr int kMaxDotRows = 4;
+int dotRows(CellStyle style) { return style == CellStyle::Braille ? 4 : 2; }
+int dotColumns(CellStyle style) { return style == CellStyle::Braille ? 2 : 1; }
+
+// What one terminal row of the picture shows: the pixel rows [from, to) of each of its dot rows
+// (empty when from == to), and text line `line` (-1: none).
 struct RowSpan {
-  int upper_from = 0, upper_to = 0;
-  int lower_from = 0, lower_to = 0;
-  int line = -1;  // index into the text lines, -1: picture only
+  std::array<int, kMaxDotRows> from = {};
+  std::array<int, kMaxDotRows> to = {};
+  int line = -1;
 };
 
-// The colour a dot over pixels [x0, x1) x [y0, y1) shows: the commonest colour other than the
-// screen's background, or the background when the dot covers nothing else.
-int dotColour(const GraphicsScreen& s, int x0, int x1, int y0, int y1, int background) {
-  if (x0 >= x1 || y0 >= y1) return background;
-  std::array<int, 16> count = {};
-  for (int y = y0; y < y1; ++y) {
-    const uint8_t* row = s.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width_px);
-    for (int x = x0; x < x1; ++x) ++count[row[x] & 15];
-  }
-  int pick = background, best = 0;
-  for (int c = 0; c < 16; ++c)
-    if (c != background && count[c] > best) {
-      best = count[c];
-      pick = c;
+// Spreads the pixel rows [from, to) over the dot rows of rows [first, last) of `spans`.
+void spreadBand(std::vector<RowSpan>& spans, int first, int last, int from, int to, int dot_rows) {
+  const int dots = dot_rows * (last - first);
+  if (dots <= 0) return;
+  const int length = std::max(to - from, 0);
+  auto edge = [&](int k) { return from + static_cast<int>(static_cast<long>(k) * length / dots); };
+  for (int r = first; r < last; ++r) {
+    RowSpan& span = spans[static_cast<std::size_t>(r)];
+    for (int d = 0; d < dot_rows; ++d) {
+      const int k = dot_rows * (r - first) + d;
+      const int a = edge(k);
+      const int b = length > 0 ? std::min(std::max(edge(k + 1), a + 1), to) : a;
+      span.from[static_cast<std::size_t>(d)] = a;
+      span.to[static_cast<std::size_t>(d)] = b;
     }
-  return pick;
+  }
 }
 
-// Spreads the pixel rows [from, to) over the rows [first, last) of `spans`, two halves each.
-void spreadBand(std::vector<RowSpan>& spans, int first, int last, int from, int to) {
-  const int halves = 2 * (last - first);
-  if (halves <= 0) return;
-  const int length = std::max(to - from, 0);
-  auto edge = [&](int k) { return from + static_cast<int>(static_cast<long>(k) * length / halves); };
-  for (int r = first; r < last; ++r) {
-    const int k = 2 * (r - first);
-    RowSpan& span = spans[static_cast<std::size_t>(r)];
-    span.upper_from = edge(k);
-    span.upper_to = length > 0 ? std::max(edge(k + 1), span.upper_from + 1) : span.upper_from;
-    span.lower_from = edge(k + 1);
-    span.lower_to = length > 0 ? std::max(edge(k + 2), span.lower_from + 1) : span.lower_from;
-    span.upper_to = std::min(span.upper_to, to);
-    span.lower_to = std::min(span.lower_to, to);
+// The colours present in pixels [x0, x1) x [y0, y1) of the ink map, as a bit set.
+uint32_t inkIn(const std::vector<uint8_t>& ink, int width, int x0, int x1, int y0, int y1) {
+  uint32_t mask = 0;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* row = ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = x0; x < x1; ++x)
+      if (row[x] != kNoInk) mask |= 1u << row[x];
   }
+  return mask;
 }
 
 }  // namespace
+
+int backgroundOf(const GraphicsScreen& screen) {
+  std::array<std::size_t, 16> total = {};
+  for (const uint8_t p : screen.pixels) ++total[p & 15];
+  return static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
+}
+
+std::vector<bool> drawnOver(const GraphicsScreen& screen, int background) {
+  std::vector<bool> over(256, false);
+  if (!pixelsWhole(screen)) return over;
+  const int w = screen.width_px, h = screen.height_px;
+  std::array<long, 256> count = {};  // [a * 16 + b]: A seen across a line of B
+  const uint8_t* p = screen.pixels.data();
+  for (int y = 1; y + 1 < h; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (int x = 1; x + 1 < w; ++x) {
+      const int a = p[row + static_cast<std::size_t>(x)] & 15;
+      if (a == background) continue;
+      const int left = p[row + static_cast<std::size_t>(x) - 1] & 15, right = p[row + static_cast<std::size_t>(x) + 1] & 15;
+      if (left == right && left != a && left != background) ++count[static_cast<std::size_t>(a * 16 + left)];
+      const int up = p[row - static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] & 15;
+      const int down = p[row + static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] & 15;
+      if (up == down && up != a && up != background) ++count[static_cast<std::size_t>(a * 16 + up)];
+    }
+  }
+  for (int a = 0; a < 16; ++a)
+    for (int b = 0; b < 16; ++b)
+      over[static_cast<std::size_t>(a * 16 + b)] =
+          count[static_cast<std::size_t>(a * 16 + b)] > count[static_cast<std::size_t>(b * 16 + a)];
+  return over;
+}
 
 std::vector<int> textRowsOf(const std::vector<int>& line_tops_px, int height_px, int pic_rows) {
   const int n = static_cast<int>(line_tops_px.size());
@@ -80,14 +116,39 @@ std::vector<int> textRowsOf(const std::vector<int>& line_tops_px, int height_px,
   return rows;
 }
 
+std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_px, int pic_columns) {
+  std::vector<TextPiece> pieces;
+  if (width_px <= 0) return pieces;
+  std::stable_sort(line.begin(), line.end(), [](const TextRun* a, const TextRun* b) { return a->x_px < b->x_px; });
+  long end_px = 0;   // the pixel just after the last piece's text
+  int end_column = 0;  // the column just after it
+  for (const TextRun* run : line) {
+    const long length_px = static_cast<long>(run->text.size()) * kGlyph_px;
+    // A run that starts where the one before it ends (within half a glyph) goes on the same piece.
+    if (!pieces.empty() && run->x_px <= end_px + kGlyph_px / 2) {
+      pieces.back().runs.push_back(run);
+      end_column += static_cast<int>(run->text.size());
+      end_px = std::max(end_px, run->x_px + length_px);
+      continue;
+    }
+    int column = static_cast<int>((static_cast<long>(run->x_px) * pic_columns + width_px / 2) / width_px);
+    if (!pieces.empty()) column = std::max(column, end_column + 1);
+    pieces.push_back(TextPiece{column, {run}});
+    end_column = column + static_cast<int>(run->text.size());
+    end_px = run->x_px + length_px;
+  }
+  return pieces;
+}
+
 Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, uint32_t border_rgb, int columns,
-                    int rows) {
+                    int rows, CellStyle style) {
   Frame f = borderFrame(columns, rows, border_rgb);
   const int w = screen.width_px;
   const int h = screen.height_px;
   if (!pixelsWhole(screen)) return f;
 
-  // Size: 4:3 in half-block dots (about square), widened to a full text line where it fits.
+  // Size: 4:3 with square dots (a cell is about half as wide as high), widened to a full text
+  // line where it fits.
   int pic_w = f.rows * 2 * 4 / 3;
   int pic_rows = f.rows;
   if (pic_w > f.columns) {
@@ -97,14 +158,65 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
   pic_w = std::max({pic_w, std::min(f.columns, kTextColumns), 1});
   const int left = (f.columns - pic_w) / 2;
   const int top = (f.rows - pic_rows) / 2;
+  const int dot_rows = dotRows(style), dot_columns = dotColumns(style);
 
   // Text lines: the runs grouped by their top pixel row.
   std::map<int, std::vector<const TextRun*>> by_top;
   for (const TextRun& run : runs)
-    if (run.y_px >= 0 && run.y_px < h) by_top[run.y_px].push_back(&run);
+    if (run.y_px >= 0 && run.y_px < h && !run.text.empty()) by_top[run.y_px].push_back(&run);
   std::vector<int> tops;
   for (const auto& [y, list] : by_top) tops.push_back(y);
   const std::vector<int> text_rows = textRowsOf(tops, h, pic_rows);
+
+  // Colour numbers that show the same colour count as the lowest of them; the ink map holds
+  // each pixel's colour, or none for the background and for the text that rows of its own show
+  // as characters.
+  std::array<uint8_t, 16> canonical = {};
+  for (int c = 0; c < 16; ++c) {
+    canonical[static_cast<std::size_t>(c)] = static_cast<uint8_t>(c);
+    for (int k = 0; k < c; ++k)
+      if (screen.rgb[static_cast<std::size_t>(k)] == screen.rgb[static_cast<std::size_t>(c)]) {
+        canonical[static_cast<std::size_t>(c)] = static_cast<uint8_t>(k);
+        break;
+      }
+  }
+  const int background = canonical[static_cast<std::size_t>(backgroundOf(screen))];
+  std::vector<uint8_t> ink(screen.pixels.size());
+  std::array<std::size_t, 16> total = {};
+  for (std::size_t i = 0; i < ink.size(); ++i) {
+    const uint8_t c = canonical[screen.pixels[i] & 15];
+    ++total[c];
+    ink[i] = c == background ? kNoInk : c;
+  }
+  for (std::size_t i = 0; i < tops.size(); ++i) {
+    if (text_rows[i] < 0) continue;
+    for (const TextRun* run : by_top[tops[i]]) {
+      const int x0 = std::clamp(run->x_px, 0, w);
+      const int x1 = static_cast<int>(std::clamp<long>(run->x_px + static_cast<long>(run->text.size()) * kGlyph_px, 0, w));
+      for (int y = run->y_px; y < std::min(run->y_px + kGlyph_px, h); ++y)
+        std::fill(ink.begin() + static_cast<std::ptrdiff_t>(y) * w + x0, ink.begin() + static_cast<std::ptrdiff_t>(y) * w + x1,
+                  kNoInk);
+    }
+  }
+  const std::vector<bool> over = drawnOver(screen, backgroundOf(screen));
+  // The colour a cell whose dots cover the colours of `mask` takes: the one drawn over most of
+  // the others; between equals the rarer on the screen, which is the thinner line.
+  auto pick = [&](uint32_t mask) -> int {
+    if (mask == 0) return background;
+    if ((mask & (mask - 1)) == 0) return std::countr_zero(mask);
+    int best = -1, best_wins = -1;
+    for (int a = 0; a < 16; ++a) {
+      if ((mask & (1u << a)) == 0) continue;
+      int wins = 0;
+      for (int b = 0; b < 16; ++b)
+        if (b != a && (mask & (1u << b)) != 0 && over[static_cast<std::size_t>(a * 16 + b)]) ++wins;
+      if (wins > best_wins || (wins == best_wins && total[static_cast<std::size_t>(a)] < total[static_cast<std::size_t>(best)])) {
+        best = a;
+        best_wins = wins;
+      }
+    }
+    return best;
+  };
 
   // Row map: text rows, and between them the picture's bands spread over the rows left free.
   std::vector<RowSpan> spans(static_cast<std::size_t>(pic_rows));
@@ -114,52 +226,77 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
     if (!last && text_rows[i] < 0) continue;
     const int row = last ? pic_rows : text_rows[i];
     const int from_px = last ? h : tops[i];
-    spreadBand(spans, prev_row + 1, row, prev_end_px, std::max(from_px, prev_end_px));
+    spreadBand(spans, prev_row + 1, row, prev_end_px, std::max(from_px, prev_end_px), dot_rows);
     if (last) break;
-    RowSpan& span = spans[static_cast<std::size_t>(row)];
-    span.line = static_cast<int>(i);
-    span.upper_from = tops[i];
-    span.upper_to = std::min(tops[i] + kGlyph_px / 2, h);
-    span.lower_from = span.upper_to;
-    span.lower_to = std::min(tops[i] + kGlyph_px, h);
+    // The text line's own pixel rows: what is drawn there besides the text shows as dots.
+    const int line_end = std::min(tops[i] + kGlyph_px, h);
+    spreadBand(spans, row, row + 1, std::max(tops[i], prev_end_px), std::max(line_end, prev_end_px), dot_rows);
+    spans[static_cast<std::size_t>(row)].line = static_cast<int>(i);
     prev_row = row;
-    prev_end_px = std::max(prev_end_px, span.lower_to);
+    prev_end_px = std::max(prev_end_px, line_end);
+  }
+  // Column map: the pixel columns of each dot column.
+  const int dots_w = pic_w * dot_columns;
+  std::vector<int> x_from(static_cast<std::size_t>(dots_w)), x_to(static_cast<std::size_t>(dots_w));
+  for (int d = 0; d < dots_w; ++d) {
+    x_from[static_cast<std::size_t>(d)] = static_cast<int>(static_cast<long>(d) * w / dots_w);
+    x_to[static_cast<std::size_t>(d)] =
+        std::min(w, std::max(x_from[static_cast<std::size_t>(d)] + 1, static_cast<int>(static_cast<long>(d + 1) * w / dots_w)));
   }
 
-  std::array<std::size_t, 16> total = {};
-  for (const uint8_t p : screen.pixels) ++total[p & 15];
-  const int background = static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
-
+  const uint32_t background_rgb = screen.rgb[static_cast<std::size_t>(background)];
   for (int r = 0; r < pic_rows; ++r) {
     const RowSpan& span = spans[static_cast<std::size_t>(r)];
     TermCell* out = &f.cells[static_cast<std::size_t>(top + r) * static_cast<std::size_t>(f.columns)];
     for (int c = 0; c < pic_w; ++c) {
-      const int x0 = static_cast<int>(static_cast<long>(c) * w / pic_w);
-      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long>(c + 1) * w / pic_w));
-      const uint32_t upper = screen.rgb[static_cast<std::size_t>(
-          dotColour(screen, x0, std::min(x1, w), span.upper_from, span.upper_to, background))];
-      const uint32_t lower = screen.rgb[static_cast<std::size_t>(
-          dotColour(screen, x0, std::min(x1, w), span.lower_from, span.lower_to, background))];
       TermCell& cell = out[left + c];
-      cell.fg_rgb = upper;
-      cell.bg_rgb = lower;
-      cell.glyph = upper == lower ? U' ' : kUpperHalf;
+      cell.bg_rgb = background_rgb;
+      cell.fg_rgb = background_rgb;
+      cell.glyph = U' ';
+      if (style == CellStyle::Braille) {
+        uint32_t mask = 0;
+        unsigned bits = 0;
+        for (int dx = 0; dx < 2; ++dx) {
+          const std::size_t d = static_cast<std::size_t>(2 * c + dx);
+          for (int dy = 0; dy < 4; ++dy) {
+            const uint32_t m = inkIn(ink, w, x_from[d], x_to[d], span.from[static_cast<std::size_t>(dy)],
+                                     span.to[static_cast<std::size_t>(dy)]);
+            if (m != 0) bits |= kBrailleBit[dx][dy];
+            mask |= m;
+          }
+        }
+        if (bits != 0) {
+          cell.glyph = kBrailleBase + bits;
+          cell.fg_rgb = screen.rgb[static_cast<std::size_t>(pick(mask))];
+        }
+      } else {
+        const std::size_t d = static_cast<std::size_t>(c);
+        const int upper = pick(inkIn(ink, w, x_from[d], x_to[d], span.from[0], span.to[0]));
+        const int lower = pick(inkIn(ink, w, x_from[d], x_to[d], span.from[1], span.to[1]));
+        cell.fg_rgb = screen.rgb[static_cast<std::size_t>(upper)];
+        cell.bg_rgb = screen.rgb[static_cast<std::size_t>(lower)];
+        cell.glyph = upper == lower ? U' ' : kUpperHalf;
+        if (upper == lower) cell.fg_rgb = cell.bg_rgb;
+      }
     }
     if (span.line < 0) continue;
-    // The line's characters, each run from the column nearest its left edge, one per column.
-    for (const TextRun* run : by_top[tops[static_cast<std::size_t>(span.line)]]) {
-      int c = static_cast<int>((static_cast<long>(run->x_px) * pic_w + w / 2) / w);
-      for (const char ch : run->text) {
-        if (c >= pic_w) break;
-        if (c >= 0) {
-          TermCell& cell = out[left + c];
-          cell.glyph = cp865::kGlyphs[static_cast<uint8_t>(ch)];
-          cell.fg_rgb = screen.rgb[run->colour & 15];
-          cell.bg_rgb = screen.rgb[run->paper & 15];
-          if (cell.glyph == U' ') cell.fg_rgb = cell.bg_rgb;
+    // The line's characters: each stretch of adjacent runs from its column, one per column.
+    for (const TextPiece& piece : piecesOfLine(by_top[tops[static_cast<std::size_t>(span.line)]], w, pic_w)) {
+      int c = piece.column;
+      for (const TextRun* run : piece.runs)
+        for (const char ch : run->text) {
+          if (c >= 0 && c < pic_w) {
+            TermCell& cell = out[left + c];
+            cell.glyph = cp865::kGlyphs[static_cast<uint8_t>(ch)];
+            cell.fg_rgb = screen.rgb[run->colour & 15];
+            cell.bg_rgb = screen.rgb[run->paper & 15];
+            if (cell.glyph == U' ' || cell.fg_rgb == cell.bg_rgb) {
+              cell.glyph = U' ';
+              cell.fg_rgb = cell.bg_rgb;
+            }
+          }
+          ++c;
         }
-        ++c;
-      }
     }
   }
   return f;

@@ -14,8 +14,9 @@ constexpr char kEsc = 0x1B;
 constexpr char kBel = 0x07;
 constexpr char kCan = 0x18;  // CAN and SUB cancel a control string
 constexpr char kSub = 0x1A;
-// A CSI sequence longer than this is noise; it is dropped so that input cannot stall.
-constexpr std::size_t kMaxSequence = 32;
+// The most parameter bytes a key's CSI sequence has (ESC [ 2 7 ; 5 ; 1 2 7 ~ of modifyOtherKeys
+// has eight); a sequence with more is a reply, and waits for its rest as long as a control string.
+constexpr std::size_t kLongestKeyParams = 8;
 
 using Mods = PcModifiers;
 using Named = PcNamedKey;
@@ -148,10 +149,11 @@ std::optional<TermKey> csiKey(std::string_view params, char final, bool alt) {
       return tildeKey(p.first, m);
     }
     case 'Z': return wordKey(scanKey(kScanShiftTab));
-    case 'a': return namedKey(Named::Up, Mods{});  // rxvt Shift-arrows
-    case 'b': return namedKey(Named::Down, Mods{});
-    case 'c': return namedKey(Named::Right, Mods{});
-    case 'd': return namedKey(Named::Left, Mods{});
+    case 'a': case 'b': case 'c': case 'd': {  // rxvt Shift-arrows, which have no parameters
+      if (!params.empty()) return std::nullopt;
+      constexpr Named kArrows[] = {Named::Up, Named::Down, Named::Right, Named::Left};
+      return namedKey(kArrows[final - 'a'], Mods{});
+    }
     default: return letterKey(final, m);
   }
 }
@@ -190,6 +192,14 @@ KeyStep replyStep(std::size_t consumed, ReplyKind kind, std::string_view body) {
 KeyStep waitFor(bool in_string) {
   KeyStep st;
   st.in_string = in_string;
+  return st;
+}
+
+// The first `consumed` bytes begin a CSI or SS3 sequence longer than kMaxSequence: dropped, and
+// the decoder skips the rest up to its final byte.
+KeyStep sequenceGoesOn(std::size_t consumed) {
+  KeyStep st = step(consumed, std::nullopt);
+  st.sequence_goes_on = true;
   return st;
 }
 
@@ -276,7 +286,8 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
       return replyStep(start + 4, ReplyKind::Csi, s.substr(start, 4));
     }
     std::size_t i = start;
-    while (i < s.size() && i < start + kMaxSequence) {
+    while (i < s.size()) {
+      if (i > start + kMaxSequence) return sequenceGoesOn(i);
       const auto c = static_cast<uint8_t>(s[i]);
       if (c >= 0x30 && c <= 0x3F) {
         ++i;
@@ -298,8 +309,11 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
       // A byte that cannot belong to a sequence: drop what came before it, keep the byte.
       return step(i, std::nullopt);
     }
-    if (i >= start + kMaxSequence) return step(i, std::nullopt);
-    return timed_out ? step(s.size(), std::nullopt) : step(0, std::nullopt);
+    if (timed_out) return step(s.size(), std::nullopt);
+    // Unfinished: a reply (a private marker first, or longer than any key) waits as long as a
+    // control string, so that a slow link cannot cut it into keys.
+    const auto first = static_cast<uint8_t>(s[start]);
+    return waitFor((first >= 0x3C && first <= 0x3F) || i - start > kLongestKeyParams);
   }
   if (kind == 'O') {
     const std::size_t start = lead + 1;
@@ -311,8 +325,10 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
     // Old xterm sends Ctrl-F1 as ESC O 5 P, older VTE as ESC O 1 ; 5 P: the last number is the
     // modifier. Digits and ';' are taken whole, so that none of them is left over as a typed key.
     std::size_t i = start;
-    while (i < s.size() && i < start + kMaxSequence && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
-    if (i >= start + kMaxSequence) return step(i, std::nullopt);
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) {
+      if (i > start + kMaxSequence) return sequenceGoesOn(i);
+      ++i;
+    }
     if (i == s.size()) return timed_out ? step(s.size(), std::nullopt) : step(0, std::nullopt);
     const std::string_view params = s.substr(start, i - start);
     const std::size_t last = params.rfind(';');
@@ -343,30 +359,36 @@ void KeyDecoder::feed(std::string_view bytes, uint64_t now_ms, std::vector<TermK
                       std::vector<TermReply>* replies) {
   if (bytes.empty()) return;
   expire(now_ms, keys, replies);
-  if (pending_.empty()) pending_since_ms_ = now_ms;
   last_byte_ms_ = now_ms;
   pending_.append(bytes);
-  decode(false, now_ms, keys, replies);
+  decode(false, keys, replies);
 }
 
 std::optional<uint64_t> KeyDecoder::deadlineMs() const {
-  if (!pending_.empty()) return pending_since_ms_ + (in_string_ || skipping_ ? kStringTimeoutMs : kEscTimeoutMs);
-  if (skipping_) return last_byte_ms_ + kStringTimeoutMs;
+  // From the last byte, not the first: a reply that keeps coming, however slowly, is still whole.
+  if (skipping_ != Skip::None) return last_byte_ms_ + kStringTimeoutMs;
+  if (!pending_.empty()) return last_byte_ms_ + (in_string_ ? kStringTimeoutMs : kEscTimeoutMs);
   return std::nullopt;
 }
 
 void KeyDecoder::expire(uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies) {
   const auto deadline = deadlineMs();
   if (!deadline || now_ms < *deadline) return;
-  decode(true, now_ms, keys, replies);
+  decode(true, keys, replies);
 }
 
-void KeyDecoder::skipString() {
+void KeyDecoder::skipRest() {
   for (std::size_t i = 0; i < pending_.size(); ++i) {
-    const char c = pending_[i];
+    const auto c = static_cast<uint8_t>(pending_[i]);
+    if (skipping_ == Skip::Sequence) {
+      if (c >= 0x20 && c <= 0x3F) continue;                      // parameters and intermediates
+      pending_.erase(0, c >= 0x40 && c <= 0x7E ? i + 1 : i);  // the final byte goes with it
+      skipping_ = Skip::None;
+      return;
+    }
     if (c == kBel || c == kCan || c == kSub) {
       pending_.erase(0, i + 1);
-      skipping_ = false;
+      skipping_ = Skip::None;
       return;
     }
     if (c != kEsc) continue;
@@ -375,22 +397,22 @@ void KeyDecoder::skipString() {
       return;
     }
     pending_.erase(0, pending_[i + 1] == '\\' ? i + 2 : i);
-    skipping_ = false;
+    skipping_ = Skip::None;
     return;
   }
   pending_.clear();
 }
 
-void KeyDecoder::decode(bool timed_out, uint64_t now_ms, std::vector<TermKey>& keys,
+void KeyDecoder::decode(bool timed_out, std::vector<TermKey>& keys,
                         std::vector<TermReply>* replies) {
   in_string_ = false;
-  if (skipping_) {
-    skipString();
-    if (skipping_ && timed_out) {  // the end never came: what is held back is part of it
-      skipping_ = false;
+  if (skipping_ != Skip::None) {
+    skipRest();
+    if (skipping_ != Skip::None && timed_out) {  // the end never came: what is held back is part of it
+      skipping_ = Skip::None;
       pending_.clear();
     }
-    if (skipping_) return;
+    if (skipping_ != Skip::None) return;
   }
   std::size_t used = 0;
   while (used < pending_.size()) {
@@ -402,15 +424,13 @@ void KeyDecoder::decode(bool timed_out, uint64_t now_ms, std::vector<TermKey>& k
     used += st.consumed;
     if (st.key) keys.push_back(*st.key);
     if (st.reply && replies != nullptr) replies->push_back(*st.reply);
-    if (st.string_goes_on) {
+    if (st.string_goes_on || st.sequence_goes_on) {
       pending_.erase(0, used);
       used = 0;
-      skipping_ = true;
-      skipString();
-      if (skipping_) break;
+      skipping_ = st.string_goes_on ? Skip::String : Skip::Sequence;
+      skipRest();
+      if (skipping_ != Skip::None) break;
     }
   }
   if (used > 0) pending_.erase(0, used);
-  // What is left arrived with the latest bytes.
-  if (!pending_.empty() && used > 0) pending_since_ms_ = now_ms;
 }

@@ -12,14 +12,21 @@
 #include <string_view>
 #include <vector>
 
-// How long a lone Esc (or an unfinished sequence) waits for the rest before it counts as typed.
+// How long a lone Esc (or an unfinished key sequence) waits for the rest before it counts as
+// typed, counted from the last byte that came.
 inline constexpr uint64_t kEscTimeoutMs = 50;
-// How long a control string that has begun (ESC ] 1 1 ; ...) waits for its terminator. Longer than
-// the Esc timeout: a reply over a slow link may come in pieces, and its tail must not turn into
-// keys (an OSC colour reply holds "aa", and A ends the program at the menu).
+// How long a reply that has begun waits for the rest, counted from its last byte: a control string
+// (ESC ] 1 1 ; ...) up to its terminator, and a CSI sequence that no key sends (a private marker
+// such as ESC [ ?, or more parameter bytes than any key has). Longer than the Esc timeout: a reply
+// over a slow link comes in pieces, and its tail must not turn into keys (an OSC colour reply
+// holds "aa", and A ends the program at the menu).
 inline constexpr uint64_t kStringTimeoutMs = 500;
 // The longest control string body kept; the rest of a longer one is skipped up to its terminator.
 inline constexpr std::size_t kMaxControlString = 4096;
+// The longest parameter list (with intermediates) of a CSI or SS3 sequence kept. Replies of real
+// terminals stay far below it (a VT420's device attributes take 35 bytes); the rest of a longer
+// one is skipped up to its final byte, so that none of it arrives as keys.
+inline constexpr std::size_t kMaxSequence = 256;
 
 struct TermKey {
   uint16_t word = 0;        // BIOS key word: scan code high, character low
@@ -50,8 +57,9 @@ struct KeyStep {
   std::size_t consumed = 0;
   std::optional<TermKey> key;
   std::optional<TermReply> reply;
-  bool in_string = false;      // consumed 0: waiting inside a control string (its longer timeout)
-  bool string_goes_on = false;  // the bytes consumed began a control string too long to keep
+  bool in_string = false;       // consumed 0: waiting inside a reply (the longer timeout)
+  bool string_goes_on = false;    // the bytes consumed began a control string too long to keep
+  bool sequence_goes_on = false;  // the bytes consumed began a CSI or SS3 sequence too long to keep
 };
 // `timed_out`: no more bytes are coming for this sequence, so a prefix such as a lone Esc is taken
 // as it stands.
@@ -69,12 +77,17 @@ class KeyDecoder {
   void expire(uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies = nullptr);
 
  private:
-  void decode(bool timed_out, uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies);
-  // While the rest of an over-long control string comes in: drops bytes up to its terminator.
-  void skipString();
+  void decode(bool timed_out, std::vector<TermKey>& keys, std::vector<TermReply>* replies);
+  // While the rest of an over-long control string or sequence comes in: drops bytes up to its
+  // end. Clears skipping_ once the end has been dropped too.
+  void skipRest();
+  enum class Skip : uint8_t {
+    None,
+    String,    // up to BEL, ST, CAN or SUB
+    Sequence,  // up to the final byte (40h..7Eh); a byte no sequence holds ends it and is kept
+  };
   std::string pending_;
-  uint64_t pending_since_ms_ = 0;  // arrival of the first held-back byte
-  uint64_t last_byte_ms_ = 0;      // arrival of the latest bytes
-  bool in_string_ = false;         // the held-back bytes are an unfinished control string
-  bool skipping_ = false;          // inside an over-long control string, dropping up to its end
+  uint64_t last_byte_ms_ = 0;  // arrival of the latest bytes: the timeouts count from it
+  bool in_string_ = false;     // the held-back bytes are an unfinished reply
+  Skip skipping_ = Skip::None;  // inside an over-long string or sequence, dropping up to its end
 };

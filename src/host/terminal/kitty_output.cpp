@@ -1,15 +1,10 @@
-// The kitty graphics commands: compression, base64 and the chunking of the payload.
+// The kitty graphics commands: base64 and the chunking of the compressed payload.
 #include "host/terminal/kitty_output.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 
 #include "host/terminal/cell_writer.h"
-
-namespace {
-
-}  // namespace
+#include "host/terminal/picture_deflate.h"
 
 std::string base64(const uint8_t* data, std::size_t size) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -44,18 +39,33 @@ std::vector<uint8_t> rgbOf(const std::vector<uint8_t>& indices, const std::vecto
   return out;
 }
 
-std::string kittyImage(uint32_t id, const std::vector<uint8_t>& rgb, int width, int height, const KittyPlacement& at) {
+std::vector<uint8_t> rgbaOf(const std::vector<uint8_t>& indices, const std::vector<uint32_t>& palette) {
+  std::vector<uint8_t> out(indices.size() * 4, 0);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] >= palette.size()) continue;
+    const uint32_t rgb = palette[indices[i]];
+    out[4 * i] = static_cast<uint8_t>(rgb >> 16);
+    out[4 * i + 1] = static_cast<uint8_t>(rgb >> 8);
+    out[4 * i + 2] = static_cast<uint8_t>(rgb);
+    out[4 * i + 3] = 0xFF;
+  }
+  return out;
+}
+
+std::string kittyImage(uint32_t id, const std::vector<uint8_t>& rgb, int width, int height, const KittyPlacement& at,
+                       int channels) {
   std::string out;
-  if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+  if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
+      rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels))
     return out;
-  uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<uint8_t> packed(packed_size);
-  const bool compressed = compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6) == Z_OK;
+  const std::vector<uint8_t> packed = deflatePicture(rgb, width, height, channels);
+  const bool compressed = !packed.empty();
+  const std::size_t packed_size = packed.size();
   const std::string payload =
       compressed ? base64(packed.data(), packed_size) : base64(rgb.data(), rgb.size());
 
   appendCursorMove(out, at.row, at.column);
-  std::string keys = "a=T,f=24,q=2,C=1";
+  std::string keys = channels == 4 ? "a=T,f=32,q=2,C=1" : "a=T,f=24,q=2,C=1";
   if (compressed) keys += ",o=z";
   keys += ",i=" + std::to_string(id) + ",s=" + std::to_string(width) + ",v=" + std::to_string(height);
   if (at.x_offset_px > 0) keys += ",X=" + std::to_string(at.x_offset_px);

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <array>
 
+#include "host/terminal/graph_cells.h"
+#include "platform/cp865.h"
+
 namespace {
 
 // Change clusters are found on a grid of tiles of this many screen pixels.
 constexpr int kTile_px = 16;
+constexpr int kGlyph_px = 8;  // the height of a line of the 8x8 font
 
 // Screen pixel sampled by area pixel `d` of a picture `scaled` pixels long showing `native`.
 int sampleOf(int d, int native, int scaled) {
@@ -16,28 +20,130 @@ int sampleOf(int d, int native, int scaled) {
 
 }  // namespace
 
-PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height_px, bool cell_aligned,
-                        int max_width_px, int max_height_px) {
+PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height_px, int screen_width_px,
+                        int screen_height_px, bool cell_aligned, int max_width_px, int max_height_px,
+                        const std::vector<int>& line_tops_px) {
   PixelLayout l;
   l.area = area;
   l.cell_width_px = std::max(cell_width_px, 1);
   l.cell_height_px = std::max(cell_height_px, 1);
+  const int sw = std::max(screen_width_px, 1), sh = std::max(screen_height_px, 1);
   const int w = std::max(area.columns, 1) * l.cell_width_px;
   const int h = std::max(area.rows, 1) * l.cell_height_px;
   const int fit_w = max_width_px > 0 ? std::min(w, max_width_px) : w;
   const int fit_h = max_height_px > 0 ? std::min(h, max_height_px) : h;
-  int ph = std::min(fit_h, fit_w * 3 / 4);
-  int pw = std::min(fit_w, ph * 4 / 3);
-  ph = std::max(ph, 1);
-  pw = std::max(pw, 1);
+  // Each screen pixel becomes scale x scale_y terminal pixels: the largest whole numbers that
+  // fit, rows repeated as often as the monitor's 4:3 shape asks (once per column on the square
+  // pixels of 640x480, twice on CGA's 640x200).
+  const long wanted_h = static_cast<long>(sw) * 3;  // 4 * height of a 4:3 picture `sw` wide
+  for (int sx = 1; sx * sw <= fit_w; ++sx) {
+    const int sy = std::max(1, static_cast<int>((sx * wanted_h + 2L * sh) / (4L * sh)));
+    if (sy * sh > fit_h) break;
+    l.scale = sx;
+    l.scale_y = sy;
+  }
+  int pw = 0, ph = 0;
+  if (l.scale >= 1) {
+    pw = l.scale * sw;
+    ph = l.scale_y * sh;
+  } else {
+    // Whole cell rows, so that text lines can have rows of their own, at the monitor's 4:3.
+    const int rows = std::max(1, std::min(fit_h, fit_w * 3 / 4) / l.cell_height_px);
+    ph = rows * l.cell_height_px;
+    pw = std::max(1, std::min(fit_w, ph * 4 / 3));
+  }
   int x = (w - pw) / 2;
   int y = (h - ph) / 2;
-  if (cell_aligned) {
+  if (cell_aligned || l.scale == 0) {
     x -= x % l.cell_width_px;
     y -= y % l.cell_height_px;
   }
   l.image = PixelRect{x, y, pw, ph};
+  if (l.scale >= 1) return l;
+
+  // Shrunk: the row map. Text rows stay clear; the screen rows between two text lines are
+  // spread over the image rows between their cell rows.
+  const int rows = ph / l.cell_height_px;
+  l.text_rows = textRowsOf(line_tops_px, sh, rows);
+  l.row_from.assign(static_cast<std::size_t>(ph), -1);
+  l.row_to.assign(static_cast<std::size_t>(ph), -1);
+  auto band = [&](int first_row, int last_row, int from, int to) {
+    const int first = first_row * l.cell_height_px, count = (last_row - first_row) * l.cell_height_px;
+    const int length = std::max(to - from, 0);
+    if (count <= 0 || length <= 0) return;
+    for (int j = 0; j < count; ++j) {
+      const int a = from + static_cast<int>(static_cast<long>(j) * length / count);
+      const int b = std::min(to, std::max(a + 1, from + static_cast<int>(static_cast<long>(j + 1) * length / count)));
+      l.row_from[static_cast<std::size_t>(first + j)] = a;
+      l.row_to[static_cast<std::size_t>(first + j)] = b;
+    }
+  };
+  int prev_row = -1, prev_end_px = 0;
+  for (std::size_t i = 0; i <= line_tops_px.size(); ++i) {
+    const bool last = i == line_tops_px.size();
+    if (!last && l.text_rows[i] < 0) continue;
+    const int row = last ? rows : l.text_rows[i];
+    const int from_px = last ? sh : line_tops_px[i];
+    band(prev_row + 1, row, prev_end_px, std::max(from_px, prev_end_px));
+    if (last) break;
+    prev_row = row;
+    prev_end_px = std::max(prev_end_px, std::min(line_tops_px[i] + kGlyph_px, sh));
+  }
   return l;
+}
+
+std::vector<int> textLineTops(const std::vector<TextRun>& runs, int screen_height_px) {
+  std::vector<int> tops;
+  for (const TextRun& run : runs)
+    if (run.y_px >= 0 && run.y_px < screen_height_px && !run.text.empty()) tops.push_back(run.y_px);
+  std::sort(tops.begin(), tops.end());
+  tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+  return tops;
+}
+
+Frame cellsUnderPicture(const GraphicsScreen& screen, const std::vector<TextRun>& runs, const PixelLayout& layout,
+                        uint32_t border_rgb, int columns, int rows) {
+  Frame f = borderFrame(columns, rows, border_rgb);
+  if (layout.scale >= 1 || !pixelsWhole(screen)) return f;
+  const std::vector<int> tops = textLineTops(runs, screen.height_px);
+  if (tops.size() != layout.text_rows.size()) return f;
+  const int cw = layout.cell_width_px, ch = layout.cell_height_px;
+  const int first_column = layout.area.column + layout.image.x / cw;
+  const int end_column = layout.area.column + (layout.image.x + layout.image.width + cw - 1) / cw;
+  const int pic_columns = std::max(layout.image.width / cw, 1);
+  const uint32_t background = screen.rgb[static_cast<std::size_t>(backgroundOf(screen))];
+  for (std::size_t i = 0; i < tops.size(); ++i) {
+    if (layout.text_rows[i] < 0) continue;
+    const int row = layout.area.row + layout.image.y / ch + layout.text_rows[i];
+    if (row < 0 || row >= f.rows) continue;
+    TermCell* out = &f.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(f.columns)];
+    for (int c = std::max(first_column, 0); c < std::min(end_column, f.columns); ++c) {
+      out[c].bg_rgb = background;
+      out[c].fg_rgb = background;
+    }
+    std::vector<const TextRun*> line;
+    for (const TextRun& run : runs)
+      if (run.y_px == tops[i] && !run.text.empty()) line.push_back(&run);
+    // The characters may run on into the border where the picture is narrower than the line.
+    for (const TextPiece& piece : piecesOfLine(line, screen.width_px, pic_columns)) {
+      int c = first_column + piece.column;
+      for (const TextRun* run : piece.runs)
+        for (const char ch : run->text) {
+          if (c >= 0 && c < f.columns) {
+            TermCell& cell = out[c];
+            cell.glyph = cp865::kGlyphs[static_cast<uint8_t>(ch)];
+            cell.fg_rgb = screen.rgb[run->colour & 15];
+            cell.bg_rgb = screen.rgb[run->paper & 15];
+            if (cell.glyph == U' ' || cell.fg_rgb == cell.bg_rgb) {
+              cell.glyph = U' ';
+              cell.fg_rgb = cell.bg_rgb;
+            }
+          }
+          ++c;
+        }
+    }
+  }
+  return f;
 }
 
 CellArea sixelArea(const CellArea& area, int screen_rows) {
@@ -67,12 +173,15 @@ std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayou
       }
   }
   const PixelRect& img = layout.image;
+  const bool row_map = layout.row_from.size() == static_cast<std::size_t>(img.height) &&
+                       layout.row_to.size() == layout.row_from.size();
   // Each area pixel shows screen pixels [from, to) in each direction: one when the picture is
   // enlarged (the nearest), more where it is shrunk; then any colour besides the background
-  // wins, so that one-pixel lines do not drop out of a picture a little smaller than the screen.
+  // wins, so that one-pixel lines do not drop out of a shrunk picture.
   struct Span {
-    int from = -1;
+    int from = -1;  // -1: outside the picture
     int to = -1;
+    bool clear = false;  // a text row of a shrunk picture
   };
   auto spans = [](int first, int count, int origin, int scaled, int native) {
     std::vector<Span> out(static_cast<std::size_t>(count));
@@ -91,23 +200,50 @@ std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayou
     return out;
   };
   const std::vector<Span> columns = spans(rect.x, rect.width, img.x, img.width, sw);
-  const std::vector<Span> rows = spans(rect.y, rect.height, img.y, img.height, sh);
-  const bool shrunk = img.width < sw || img.height < sh;
+  std::vector<Span> rows = spans(rect.y, rect.height, img.y, img.height, sh);
+  if (row_map) {
+    for (int j = 0; j < rect.height; ++j) {
+      const int d = rect.y + j - img.y;
+      if (d < 0 || d >= img.height) continue;
+      Span& s = rows[static_cast<std::size_t>(j)];
+      s.from = layout.row_from[static_cast<std::size_t>(d)];
+      s.to = layout.row_to[static_cast<std::size_t>(d)];
+      s.clear = s.from < 0;
+    }
+  }
+  const bool shrunk = img.width < sw || img.height < sh || row_map;
   int background = 0;
   if (shrunk) {
     std::array<std::size_t, 16> total = {};
     for (const uint8_t p : screen.pixels) ++total[p & 15];
     background = static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
   }
+  // The columns' canonical colours for one screen row at a time; an enlarged row repeats the
+  // output row above it when both show the same screen row.
+  int last_row_from = -1;
   for (int j = 0; j < rect.height; ++j) {
     const Span& row = rows[static_cast<std::size_t>(j)];
-    if (row.from < 0) continue;
     uint8_t* dst = out.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(rect.width);
+    if (row.clear) {
+      for (int i = 0; i < rect.width; ++i)
+        if (columns[static_cast<std::size_t>(i)].from >= 0) dst[i] = kClearIndex;
+      last_row_from = -1;
+      continue;
+    }
+    if (row.from < 0) {
+      last_row_from = -1;
+      continue;
+    }
+    if (!shrunk && row.from == last_row_from) {
+      std::copy(dst - rect.width, dst, dst);
+      continue;
+    }
+    last_row_from = row.from;
+    const uint8_t* src = screen.pixels.data() + static_cast<std::size_t>(row.from) * static_cast<std::size_t>(sw);
     for (int i = 0; i < rect.width; ++i) {
       const Span& column = columns[static_cast<std::size_t>(i)];
       if (column.from < 0) continue;
-      int pick = screen.pixels[static_cast<std::size_t>(row.from) * static_cast<std::size_t>(sw) +
-                               static_cast<std::size_t>(column.from)] & 15;
+      int pick = src[column.from] & 15;
       if (shrunk) {
         for (int y = row.from; y < row.to && pick == background; ++y)
           for (int x = column.from; x < column.to; ++x) {
@@ -131,8 +267,20 @@ PixelRect areaRectOf(const GraphicsScreen& screen, const PixelLayout& layout, co
   // covers the rounding.
   const int x0 = std::max(0, static_cast<int>(static_cast<long>(r.x) * img.width / sw) - 1);
   const int x1 = std::min(img.width, static_cast<int>(static_cast<long>(r.x + r.width) * img.width / sw) + 2);
-  const int y0 = std::max(0, static_cast<int>(static_cast<long>(r.y) * img.height / sh) - 1);
-  const int y1 = std::min(img.height, static_cast<int>(static_cast<long>(r.y + r.height) * img.height / sh) + 2);
+  int y0 = std::max(0, static_cast<int>(static_cast<long>(r.y) * img.height / sh) - 1);
+  int y1 = std::min(img.height, static_cast<int>(static_cast<long>(r.y + r.height) * img.height / sh) + 2);
+  if (layout.row_from.size() == static_cast<std::size_t>(img.height) && layout.row_to.size() == layout.row_from.size()) {
+    // The image rows whose screen rows meet the rectangle's.
+    y0 = img.height;
+    y1 = 0;
+    for (int j = 0; j < img.height; ++j) {
+      const int from = layout.row_from[static_cast<std::size_t>(j)], to = layout.row_to[static_cast<std::size_t>(j)];
+      if (from < 0 || to <= r.y || from >= r.y + r.height) continue;
+      y0 = std::min(y0, j);
+      y1 = std::max(y1, j + 1);
+    }
+    if (y1 <= y0) return PixelRect{img.x, img.y, 0, 0};
+  }
   return PixelRect{img.x + x0, img.y + y0, x1 - x0, y1 - y0};
 }
 

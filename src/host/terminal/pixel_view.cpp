@@ -46,7 +46,9 @@ std::string PixelView::sendRegion(const GraphicsScreen& screen, const PixelLayou
   at.x_offset_px = r.x % layout.cell_width_px;
   at.y_offset_px = r.y % layout.cell_height_px;
   at.z = z;
-  return kittyImage(id, rgbOf(indices, palette_), r.width, r.height, at);
+  const bool clear = std::find(indices.begin(), indices.end(), kClearIndex) != indices.end();
+  return clear ? kittyImage(id, rgbaOf(indices, palette_), r.width, r.height, at, 4)
+               : kittyImage(id, rgbOf(indices, palette_), r.width, r.height, at);
 }
 
 std::string PixelView::full(const GraphicsScreen& screen, const PixelLayout& layout) {

@@ -63,40 +63,6 @@ Frame textFrame(const TextScreen& screen, bool blink_on) {
   return f;
 }
 
-std::string smallTerminalNotice(int need_columns, int need_rows, int columns, int rows) {
-  const std::string text = "KURVANA needs a terminal of at least " + std::to_string(need_columns) + "x" +
-                           std::to_string(need_rows) + " characters; this one has " + std::to_string(columns) +
-                           "x" + std::to_string(rows) + ". Enlarge it to go on.";
-  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
-  // Greedy line breaking at blanks; a word wider than the terminal is cut at its edge, since
-  // autowrap is off and the terminal would otherwise pile its rest into the last column.
-  std::vector<std::string> lines;
-  std::string current;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find(' ', at);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(at, end - at);
-    at = end + 1;
-    if (!current.empty() && current.size() + 1 + word.size() > width) {
-      lines.push_back(current);
-      current.clear();
-    }
-    if (!current.empty()) current += ' ';
-    current += word;
-    if (current.size() > width) current.resize(width);
-  }
-  if (!current.empty()) lines.push_back(current);
-  if (lines.size() > static_cast<std::size_t>(std::max(rows, 1))) lines.resize(static_cast<std::size_t>(std::max(rows, 1)));
-
-  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    out += "\x1b[" + std::to_string(i + 1) + ";1H";
-    out += lines[i];
-  }
-  return out;
-}
-
 std::string leftoverText(const TextScreen& screen) {
   auto charAt = [&screen](int row, int column) -> uint8_t {
     const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(screen.columns) +

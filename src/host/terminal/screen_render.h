@@ -33,11 +33,6 @@ CursorShape cursorShapeOf(uint16_t shape, bool monochrome);
 // The text screen as terminal cells; `blink_on` is the phase in which blinking text is visible.
 Frame textFrame(const TextScreen& screen, bool blink_on);
 
-// The notice shown instead of the PC screen while the terminal is smaller than `need_columns` x
-// `need_rows`: the bytes that clear the terminal, hide the cursor and write the text broken at
-// blanks into lines that fit the terminal's `columns`, as many as its `rows` hold.
-std::string smallTerminalNotice(int need_columns, int need_rows, int columns, int rows);
-
 // What stays visible after the program ends: the screen's text down to its last non-blank row,
 // trailing blanks cut, one line per row, as UTF-8. Empty when the screen is blank.
 std::string leftoverText(const TextScreen& screen);

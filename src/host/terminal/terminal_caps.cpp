@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char kEsc = '\x1b';
-
 bool startsWith(const char* s, const char* prefix) { return s != nullptr && std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
 
 // The numbers of a CSI parameter list such as "?64;1;4" (the leading '?' skipped).
@@ -73,63 +71,55 @@ const char* graphicsModeName(GraphicsMode mode) {
   return "cells";
 }
 
-ProbeReplies parseProbeReplies(std::string_view bytes) {
-  ProbeReplies r;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    if (bytes[i] != kEsc) {
-      r.typed += bytes[i++];
-      continue;
-    }
-    if (i + 1 >= bytes.size()) break;  // a lone Esc at the end: perhaps the start of a reply
-    const char kind = bytes[i + 1];
-    if (kind == '_') {  // APC: the kitty reply, up to the string terminator
-      const std::size_t end = bytes.find("\x1b\\", i + 2);
-      if (end == std::string_view::npos) break;
-      const std::string_view body = bytes.substr(i + 2, end - (i + 2));
-      if (!body.empty() && body[0] == 'G' && body.find("i=31") != std::string_view::npos &&
-          body.find(";OK") != std::string_view::npos)
-        r.kitty = true;
-      i = end + 2;
-      continue;
-    }
-    if (kind == '[') {
-      std::size_t j = i + 2;
-      while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';' || bytes[j] == '?')) ++j;
-      if (j >= bytes.size()) break;  // the reply goes on in bytes not read yet
-      const std::string_view params = bytes.substr(i + 2, j - (i + 2));
-      const char final = bytes[j];
-      if (final == 'c' && !params.empty() && params[0] == '?') {
-        const std::vector<int> list = numbersOf(params.substr(1));
-        for (std::size_t k = 1; k < list.size(); ++k)  // the first number is the terminal's class
-          if (list[k] == 4) r.sixel = true;
-        r.complete = true;
-        i = j + 1;
-        r.typed.append(bytes.substr(i));  // everything after the last reply was typed
-        return r;
-      }
-      if (final == 'S' && params.rfind("?2;", 0) == 0) {  // ? 2 ; status ; width ; height S
-        const std::vector<int> list = numbersOf(params.substr(1));
-        if (list.size() == 4 && list[1] == 0 && list[2] > 0 && list[3] > 0) {
-          r.sixel_max_width_px = list[2];
-          r.sixel_max_height_px = list[3];
-        }
-        i = j + 1;
-        continue;
-      }
-      if (final == 't' && params.rfind("6;", 0) == 0) {
-        const std::vector<int> list = numbersOf(params);
-        if (list.size() == 3 && list[1] > 0 && list[2] > 0 && list[1] < 1000 && list[2] < 1000) {
-          r.cell_height_px = list[1];
-          r.cell_width_px = list[2];
-        }
-        i = j + 1;
-        continue;
-      }
-    }
-    r.typed += bytes[i++];  // no reply of ours: a key sequence, left for the key decoder
+bool takeProbeReply(const TermReply& reply, ProbeReplies& r) {
+  const std::string_view body = reply.body;
+  if (reply.kind == ReplyKind::Apc) {  // the kitty reply: G, our image id, then OK or an error
+    if (body.empty() || body[0] != 'G' || body.find("i=31") == std::string_view::npos) return false;
+    if (body.find(";OK") != std::string_view::npos) r.kitty = true;
+    return true;
   }
+  if (reply.kind != ReplyKind::Csi || body.size() < 2) return false;
+  const char final = body.back();
+  const std::string_view params = body.substr(0, body.size() - 1);
+  if (final == 'c' && params[0] == '?') {
+    const std::vector<int> list = numbersOf(params.substr(1));
+    for (std::size_t k = 1; k < list.size(); ++k)  // the first number is the terminal's class
+      if (list[k] == 4) r.sixel = true;
+    ++r.attributes;
+    return true;
+  }
+  if (final == 'S' && params.rfind("?2;", 0) == 0) {  // ? 2 ; status ; width ; height S
+    const std::vector<int> list = numbersOf(params.substr(1));
+    if (list.size() == 4 && list[1] == 0 && list[2] > 0 && list[3] > 0) {
+      r.sixel_max_width_px = list[2];
+      r.sixel_max_height_px = list[3];
+    }
+    return true;
+  }
+  if (final == 't' && params.rfind("6;", 0) == 0) {  // 6 ; height ; width t
+    const std::vector<int> list = numbersOf(params);
+    if (list.size() == 3 && list[1] > 0 && list[2] > 0 && list[1] < 1000 && list[2] < 1000) {
+      r.cell_height_px = list[1];
+      r.cell_width_px = list[2];
+    }
+    return true;
+  }
+  return false;
+}
+
+ProbeReplies parseProbeReplies(std::string_view bytes, std::vector<TermKey>* typed) {
+  KeyDecoder decoder;
+  std::vector<TermKey> keys;
+  std::vector<TermReply> replies;
+  decoder.feed(bytes, 0, keys, &replies);
+  ProbeReplies r;
+  for (const TermReply& reply : replies) takeProbeReply(reply, r);
+  if (typed != nullptr) *typed = std::move(keys);
   return r;
+}
+
+bool sixelSizeWanted(GraphicsMode wanted, const ProbeReplies& replies) {
+  return replies.sixel && (wanted == GraphicsMode::Sixel || (wanted == GraphicsMode::Auto && !replies.kitty));
 }
 
 TerminalEnvironment terminalEnvironment() {
@@ -165,31 +155,53 @@ bool cellSizeFromWindow(int fd, int* width_px, int* height_px) {
   return *width_px > 0 && *height_px > 0;
 }
 
-TerminalCaps probeTerminal(int in_fd, int out_fd, GraphicsMode wanted, int timeout_ms) {
+namespace {
+
+// Reads `in_fd` through the decoder until `rounds` device attributes replies are in, or until
+// `timeout_ms` passes without them; true when they came.
+bool readRounds(int in_fd, int rounds, int timeout_ms, KeyDecoder& decoder, ProbeReplies& replies, TerminalCaps& caps) {
+  const uint64_t end_ms = steadyMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
+  std::size_t read_total = 0;
+  while (replies.attributes < rounds) {
+    const uint64_t now = steadyMs();
+    if (now >= end_ms) return false;
+    pollfd fd = {in_fd, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, static_cast<int>(end_ms - now));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (fd.revents & POLLIN) == 0) return false;
+    char buf[512];
+    const ssize_t n = ::read(in_fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    const std::size_t first = caps.replies.size();
+    decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), steadyMs(), caps.typed, &caps.replies);
+    for (std::size_t i = first; i < caps.replies.size(); ++i) takeProbeReply(caps.replies[i], replies);
+    read_total += static_cast<std::size_t>(n);
+    if (read_total > 65536) return false;  // no terminal answers at such length: stop listening
+  }
+  return true;
+}
+
+}  // namespace
+
+TerminalCaps probeTerminal(int in_fd, int out_fd, GraphicsMode wanted, int timeout_ms, std::string_view also_ask,
+                           KeyDecoder& decoder) {
   const TerminalEnvironment env = terminalEnvironment();
   TerminalCaps caps;
   ProbeReplies replies;
   if (probeWanted(wanted, env)) {
-    writeAll(out_fd, kProbeQueries, sizeof kProbeQueries - 1);
-    std::string input;
-    const uint64_t end_ms = steadyMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
-    for (;;) {
-      replies = parseProbeReplies(input);
-      if (replies.complete) break;
-      const uint64_t now = steadyMs();
-      if (now >= end_ms) break;
-      pollfd fd = {in_fd, POLLIN, 0};
-      const int ready = ::poll(&fd, 1, static_cast<int>(end_ms - now));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0 || (fd.revents & POLLIN) == 0) break;
-      char buf[512];
-      const ssize_t n = ::read(in_fd, buf, sizeof buf);
-      if (n <= 0) break;
-      input.append(buf, static_cast<std::size_t>(n));
-      if (input.size() > 65536) break;  // no terminal answers at such length: stop listening
+    std::string first = kProbeQueries;
+    first.append(also_ask);
+    first += kAttributesQuery;
+    writeAll(out_fd, first.data(), first.size());
+    caps.probed = true;
+    bool answered = readRounds(in_fd, 1, timeout_ms, decoder, replies, caps);
+    if (answered && sixelSizeWanted(wanted, replies)) {
+      const std::string second = std::string(kSixelSizeQuery) + kAttributesQuery;
+      writeAll(out_fd, second.data(), second.size());
+      answered = readRounds(in_fd, 2, timeout_ms, decoder, replies, caps);
     }
+    caps.replies_pending = !answered;
   }
-  caps.typed = replies.typed;
   int w = 0, h = 0;
   if (cellSizeFromWindow(out_fd, &w, &h)) {
     replies.cell_width_px = w;

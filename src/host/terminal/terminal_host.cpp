@@ -19,6 +19,7 @@
 
 #include "host/terminal/screen_render.h"
 #include "host/terminal/screen_view.h"
+#include "host/terminal/size_notice.h"
 #include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
@@ -34,11 +35,13 @@ constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?7l\x1b[?2004l\x1b[?25l\x1b[0m\x
 constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1049l";
 // The terminal's own cursor shape again, where we set ours and it did not tell us its own.
 constexpr char kLeaveCursorShape[] = "\x1b[0 q";
-// How long the start-up probe waits for the terminal's replies.
+// How long the start-up probe waits for the terminal's replies to each round of its queries.
 constexpr int kProbeTimeoutMs = 300;
-// Asks for the cursor style (a status string request for DECSCUSR), then for the device
-// attributes, which every terminal answers, and answers in order: once that reply is in, the
-// cursor style's either came or never will.
+// Asks for the cursor style (a status string request for DECSCUSR). It goes out with the probe's
+// first round where the terminal is probed; elsewhere on its own, followed by the device
+// attributes query, which every terminal answers, and answers in order: once that reply is in,
+// the cursor style's either came or never will.
+constexpr char kCursorStyleQuery[] = "\x1bP$q q\x1b\\";
 constexpr char kStartQueries[] = "\x1bP$q q\x1b\\\x1b[c";
 
 struct TerminalState {
@@ -278,10 +281,14 @@ bool TerminalHost::start(int in_fd, int out_fd) {
   std::atexit(restoreAtExit);
 
   enterModes();
-  caps_ = probeTerminal(in_fd, out_fd, graphics_wanted_, kProbeTimeoutMs);
+  caps_ = probeTerminal(in_fd, out_fd, graphics_wanted_, kProbeTimeoutMs,
+                        g_term.cursor_shapes ? kCursorStyleQuery : "", decoder_);
   pixels_ = PixelView(caps_.mode);
-  if (!caps_.typed.empty()) decoder_.feed(caps_.typed, steadyMs(), keys_, &replies_);
-  if (g_term.cursor_shapes) {
+  keys_ = std::move(caps_.typed);
+  replies_ = std::move(caps_.replies);
+  takeReplies();
+  awaiting_attributes_ = caps_.replies_pending;
+  if (g_term.cursor_shapes && !caps_.probed) {
     writeRaw(out_fd, kStartQueries, sizeof kStartQueries - 1);
     awaiting_attributes_ = true;
   }
@@ -314,7 +321,7 @@ void TerminalHost::delay(uint32_t delay_ms) {
   printer_.flush();
   const uint64_t end_ms = nowMs() + delay_ms;
   refresh();
-  while (nowMs() < end_ms) {
+  while (nowMs() < end_ms && keyQueueLength() == 0) {  // a key read meanwhile ends the pause
     waitForInput(timeoutMs(end_ms));
     refresh();  // only the blink phase or the terminal's size can have changed meanwhile
   }
@@ -455,7 +462,7 @@ void TerminalHost::refresh() {
   if (term_columns_ < need_columns || term_rows_ < need_rows) {
     if (!notice_shown_) {
       const std::string notice =
-          pixels_.clear() + smallTerminalNotice(need_columns, need_rows, term_columns_, term_rows_);
+          pixels_.clear() + tooSmallNotice(need_columns, need_rows, term_columns_, term_rows_);
       writeRaw(g_term.out_fd, notice.data(), notice.size());
       notice_shown_ = true;
       shown_ = Frame{};
@@ -490,7 +497,7 @@ void TerminalHost::refresh() {
   }
   bytes += frameUpdate(shown_, next, depth_);
   if (graphics.active && pixelGraphics())
-    bytes += pixelGraphicsUpdate(graphics, graphics_border_, !bytes.empty());
+    bytes += pixelGraphicsUpdate(graphics, graphics_border_, !bytes.empty() && pictureCellsChanged(shown_, next));
   if (!bytes.empty()) writeRaw(g_term.out_fd, bytes.data(), bytes.size());
   shown_ = std::move(next);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
+#include "host/terminal/graph_cells.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/pixel_view.h"
 #include "host/terminal/printer_file.h"
@@ -45,6 +46,8 @@ class TerminalHost final : public Host {
   // terminal for auto.
   void setGraphicsMode(GraphicsMode mode) { graphics_wanted_ = mode; }
   GraphicsMode graphicsMode() const { return caps_.mode; }
+  // The picture of the cell mode (braille or half blocks).
+  void setCellStyle(CellStyle style) { cell_style_ = style; }
 
   void idle() override;
   void delay(uint32_t delay_ms) override;
@@ -75,6 +78,10 @@ class TerminalHost final : public Host {
   // bytes after them; `cells_written`: the cells were just (re)painted, which may cover the image.
   bool pixelGraphics() const { return caps_.mode == GraphicsMode::Kitty || caps_.mode == GraphicsMode::Sixel; }
   Frame graphicsCellsNow(const GraphicsScreen& graphics, uint32_t border_rgb) const;
+  PixelLayout pixelLayoutNow(const GraphicsScreen& graphics, const std::vector<TextRun>& runs) const;
+  // Between two frames of the graphics screen, cells changed that the image covers (anything
+  // but the text rows of a shrunk picture): the image must be sent again over them.
+  bool pictureCellsChanged(const Frame& shown, const Frame& next) const;
   std::string pixelGraphicsUpdate(const GraphicsScreen& graphics, uint32_t border_rgb, bool cells_written);
   // The terminal's size or font may have changed: images are placed anew.
   void graphicsResized(int out_fd);
@@ -97,6 +104,8 @@ class TerminalHost final : public Host {
   ColourDepth depth_ = ColourDepth::Indexed256;
   PrinterFile printer_;
   GraphicsMode graphics_wanted_ = GraphicsMode::Auto;
+  CellStyle cell_style_ = CellStyle::Braille;
   TerminalCaps caps_;
   PixelView pixels_;
+  PixelLayout pixels_layout_;   // where the picture was last placed
 };

@@ -10,18 +10,19 @@
 #include <vector>
 
 #include "host/terminal/printer_file.h"
-#include "host/window/console_font.h"
-#include "host/window/frame_compose.h"
-#include "host/window/picture_fit.h"
+#include "host/compose/console_font.h"
+#include "host/compose/frame_compose.h"
+#include "host/compose/picture_fit.h"
 #include "platform/host.h"
 
 struct SDL_Window;
 struct SDL_Surface;
 union SDL_Event;
 
-// The window's title, and the title while a close request waits for the program's main menu.
+// The window's title, and the title while a close request waits for the program's main menu
+// (UTF-8, as SDL takes it; in the program's language).
 inline constexpr const char* kWindowTitle = "KURVANA";
-inline constexpr const char* kWindowTitleClosing = "KURVANA - closes as soon as you are back in the main menu";
+inline constexpr const char* kWindowTitleClosing = "KURVANA - lukkes så snart du er tilbake i hovedmenyen";
 
 class WindowHost final : public Host {
  public:

@@ -2,7 +2,11 @@
 // own size, glyph count, bytes per glyph, height and width) headers, then the glyphs.
 #include "platform/graphics/psf_font.h"
 
+#ifndef KURVANA_NO_ZLIB
 #include <zlib.h>
+#else
+#include <cstdio>
+#endif
 
 namespace {
 
@@ -14,6 +18,21 @@ uint32_t le32(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
+#ifdef KURVANA_NO_ZLIB
+// Without zlib (the browser build, whose page unpacks the fonts before the program starts) the
+// file is read as it is. False on a read error or a file too large to be a font.
+bool readAll(const std::string& path, std::vector<uint8_t>* out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  uint8_t chunk[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && out->size() <= kMaxFileBytes)
+    out->insert(out->end(), chunk, chunk + n);
+  const bool ok = std::ferror(f) == 0 && out->size() <= kMaxFileBytes;
+  std::fclose(f);
+  return ok;
+}
+#else
 // The whole file through gzread. False on a read error or a file too large to be a font.
 bool readAll(const std::string& path, std::vector<uint8_t>* out) {
   gzFile f = gzopen(path.c_str(), "rb");
@@ -36,6 +55,7 @@ bool readAll(const std::string& path, std::vector<uint8_t>* out) {
   gzclose(f);
   return ok;
 }
+#endif
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/dos_files.h"
 #include "platform/end_request.h"
+#include "platform/host.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
 #include "platform/video_bios.h"
@@ -37,6 +38,7 @@ void fill(uint8_t attr) {
 
 uint16_t g_history[6] = {};
 int g_keys = 0;
+long g_pause_ms = -1;  // how long the last 'w' pause took; -1: none yet
 
 void paint() {
   fill(0x1F);
@@ -57,6 +59,10 @@ void paint() {
   p += std::snprintf(p, 8, "KEYS:");
   for (const uint16_t k : g_history) p += std::snprintf(p, 6, " %04X", k);
   put(0, 6, line, 0x1F);
+  if (g_pause_ms >= 0) {
+    std::snprintf(line, sizeof line, "PAUSE=%ld", g_pause_ms);
+    put(0, 8, line, 0x1F);
+  }
   const int last_column = columns() - 1;
   put(last_column, rows - 1, "#", 0x1E);
   biosSetCursorPos(0, 7, 10);
@@ -118,7 +124,17 @@ int kurvanaMain() {
       case 'p':
         for (const char* c = "HELLO\r\n"; *c != 0; ++c) biosPrinterWrite(static_cast<uint8_t>(*c));
         break;
-      case 'd': delayMs(300); break;
+      case 'd': {  // busy for 300 ms: the host goes on reading input, the program takes no key
+        const uint64_t end_ms = host().nowMs() + 300;
+        while (host().nowMs() < end_ms) delayMs(10);
+        break;
+      }
+      case 'w': {  // a pause of 5 s, which a key typed meanwhile cuts short
+        const uint64_t start_ms = host().nowMs();
+        delayMs(5000);
+        g_pause_ms = static_cast<long>(host().nowMs() - start_ms);
+        break;
+      }
       case 'r': setEndRequestHandler(lastSave); break;
       case 'c': {
         const uint16_t shape = biosWord(kBiosCursorShape);

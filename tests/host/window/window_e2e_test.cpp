@@ -26,9 +26,9 @@
 
 #include "functions/function_file.h"
 #include "host/headless/headless_host.h"
-#include "host/window/console_font.h"
-#include "host/window/frame_compose.h"
-#include "host/window/picture_fit.h"
+#include "host/compose/console_font.h"
+#include "host/compose/frame_compose.h"
+#include "host/compose/picture_fit.h"
 #include "host/window/window_host.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "host/window/picture_fit.h"
+#include "host/compose/picture_fit.h"
 
 // The face is the largest centred 4:3 rectangle; the picture fills it less a thin band.
 TEST(PictureFit, FaceBandAndScale) {

@@ -1,4 +1,4 @@
-// The PC screen as pixels for the window host: the text page drawn in the adapter's own character
+// The PC screen as pixels for the window and web hosts: the text page drawn in the adapter's own character
 // cells from a bitmap font, or the graphics screen at its native resolution. The capture reads the
 // machine; composing is pure (screen description and font in, 0xRRGGBB pixels out) and tested on
 // small screens.
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/window/console_font.h"
+#include "host/compose/console_font.h"
 #include "platform/machine.h"
 #include "platform/text_display.h"
 

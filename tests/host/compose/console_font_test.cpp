@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/window/console_font.h"
+#include "host/compose/console_font.h"
 
 namespace {
 

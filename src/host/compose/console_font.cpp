@@ -1,6 +1,6 @@
-// The window host's text-mode fonts through the platform's PSF reader, kept in fixed-size glyph
-// tables.
-#include "host/window/console_font.h"
+// The text-mode fonts of the window and web hosts through the platform's PSF reader, kept in
+// fixed-size glyph tables.
+#include "host/compose/console_font.h"
 
 #include <cstring>
 #include <vector>

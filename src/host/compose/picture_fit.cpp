@@ -1,5 +1,5 @@
-// The 4:3 fit arithmetic of the window host.
-#include "host/window/picture_fit.h"
+// The 4:3 fit arithmetic of the window and web hosts.
+#include "host/compose/picture_fit.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "host/window/frame_compose.h"
+#include "host/compose/frame_compose.h"
 #include "platform/graphics/graphics.h"
 #include "platform/machine.h"
 #include "platform/video_bios.h"

@@ -1,5 +1,5 @@
-// Text cells and graphics pixels to the window host's picture.
-#include "host/window/frame_compose.h"
+// Text cells and graphics pixels to the picture the window and web hosts show.
+#include "host/compose/frame_compose.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
-// The text-mode character sets of the window host: the code page 865 console fonts of Debian's
-// console-data package (8x8, 8x14, 8x16), read at run time from their PSF files and never copied
-// into the program. The platform's PSF reader parses them; the host keeps the loaded fonts.
+// The text-mode character sets of the window and web hosts: the code page 865 console fonts of
+// Debian's console-data package (8x8, 8x14, 8x16), read at run time from their PSF files and never
+// copied into the program. The platform's PSF reader parses them; the host keeps the loaded fonts.
 #pragma once
 
 #include <array>

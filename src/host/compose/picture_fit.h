@@ -1,7 +1,8 @@
-// Where the PC's picture goes in the window, as a monitor shows it: always at the 4:3 shape of
-// the tube, whatever the mode's resolution, inside a band of the border (overscan) colour, and as
-// sharp as the size allows: first enlarged by the largest whole number that fits in each
-// direction (pixels stay hard-edged squares or bars), then smoothly stretched by the rest. Pure.
+// Where the PC's picture goes in the window (or the page's canvas), as a monitor shows it: always
+// at the 4:3 shape of the tube, whatever the mode's resolution, inside a band of the border
+// (overscan) colour, and as sharp as the size allows: first enlarged by the largest whole number
+// that fits in each direction (pixels stay hard-edged squares or bars), then smoothly stretched by
+// the rest. Pure.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,117 @@
+// Browser key presses to PC key words. Where a key has several forms the BIOS gives Alt priority
+// over Ctrl and Ctrl over Shift; so do we.
+#include "host/web/web_keys.h"
+
+#include "platform/cp865.h"
+#include "platform/pc_keys.h"
+
+namespace {
+
+using Named = PcNamedKey;
+
+WebKey word(uint16_t w) { return WebKey{w, false}; }
+
+struct NamedCode {
+  std::string_view code;
+  Named key;
+};
+
+// ORDER NAMED: the cursor and editing block, then the keypad keys that are these with Num Lock off.
+constexpr NamedCode kEditingBlock[] = {
+    {"Home", Named::Home}, {"ArrowUp", Named::Up},       {"PageUp", Named::PgUp}, {"ArrowLeft", Named::Left},
+    {"ArrowRight", Named::Right}, {"End", Named::End}, {"ArrowDown", Named::Down}, {"PageDown", Named::PgDn},
+    {"Insert", Named::Ins}, {"Delete", Named::Del},
+};
+constexpr NamedCode kKeypad[] = {
+    {"Numpad7", Named::Home}, {"Numpad8", Named::Up},   {"Numpad9", Named::PgUp}, {"Numpad4", Named::Left},
+    {"Numpad6", Named::Right}, {"Numpad1", Named::End}, {"Numpad2", Named::Down}, {"Numpad3", Named::PgDn},
+    {"Numpad0", Named::Ins},   {"NumpadDecimal", Named::Del},
+};
+
+std::optional<Named> namedOf(std::string_view code, std::string_view key) {
+  for (const NamedCode& n : kEditingBlock)
+    if (code == n.code) return n.key;
+  // With Num Lock off the keypad's `key` is the key's name ("Home" rather than "7"); the browser's
+  // Num Lock state itself is not reliable on every system.
+  const bool keypad_moves = key.size() > 1 && key != "Unidentified";
+  if (!keypad_moves) return std::nullopt;
+  for (const NamedCode& n : kKeypad)
+    if (code == n.code) return n.key;
+  return std::nullopt;
+}
+
+// "F1" .. "F12" as 1 .. 12, else 0.
+int functionKeyNumber(std::string_view code) {
+  if (code.size() < 2 || code.size() > 3 || code[0] != 'F') return 0;
+  int n = 0;
+  for (const char c : code.substr(1)) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= 12 ? n : 0;
+}
+
+// The letter a..z the press means with Ctrl or Alt: the layout's (so Ctrl-Y is the key that types
+// y, whatever the layout), else the key's place on a US keyboard ("KeyY"), for layouts whose
+// letters are not Latin.
+char letterOf(std::string_view code, std::string_view key) {
+  if (key.size() == 1) {
+    const char c = key[0];
+    if (c >= 'a' && c <= 'z') return c;
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  }
+  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
+    return static_cast<char>(code[3] - 'A' + 'a');
+  return 0;
+}
+
+// "Digit1" .. "Digit0", "Minus", "Equal": the top-row character, else 0.
+char topRowOf(std::string_view code) {
+  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') return code[5];
+  if (code == "Minus") return '-';
+  if (code == "Equal") return '=';
+  return 0;
+}
+
+}  // namespace
+
+std::optional<WebKey> webKeyWord(std::string_view code, std::string_view key, WebModifiers mods) {
+  // AltGr types characters; on some systems the browser reports it as Ctrl and Alt as well.
+  const bool alt_graph = mods.alt_graph;
+  PcModifiers m;
+  m.shift = mods.shift;
+  m.ctrl = mods.ctrl && !alt_graph;
+  m.alt = mods.alt && !alt_graph;
+
+  if (const int n = functionKeyNumber(code)) return word(functionKeyWord(n, m));
+  if (const auto named = namedOf(code, key)) return word(namedKeyWord(*named, m));
+
+  if (code == "Escape") return word(m.alt ? 0x0100 : 0x011B);
+  if (code == "Enter" || code == "NumpadEnter") return word(m.alt ? 0x1C00 : m.ctrl ? 0x1C0A : 0x1C0D);
+  if (code == "Backspace") return word(m.alt ? 0x0E00 : m.ctrl ? 0x0E7F : 0x0E08);
+  if (code == "Tab") return word(m.alt ? 0xA500 : m.ctrl ? 0x9400 : m.shift ? 0x0F00 : 0x0F09);
+  if (code == "Pause" || code == "ScrollLock") {  // keyboards without Pause put Break on Ctrl-Scroll Lock
+    if (m.ctrl) return WebKey{0, true};
+    return std::nullopt;
+  }
+
+  if (m.ctrl || m.alt) {
+    if (const char letter = letterOf(code, key)) {
+      if (m.alt) return word(altLetterKey(letter));
+      if (letter == 'c') return WebKey{0, true};
+      return word(charKey(static_cast<uint8_t>(letter - 'a' + 1)));  // Ctrl-letter
+    }
+    if (m.alt) {
+      if (const char c = topRowOf(code)) return word(altTopRowKey(c));
+    }
+    return std::nullopt;
+  }
+
+  // A character the layout types: `key` holds exactly one (names such as "Shift" or "Dead" are
+  // longer than one character).
+  const cp865::Utf8Step step = cp865::decodeUtf8(key);
+  if (step.invalid || step.length == 0 || step.length != key.size()) return std::nullopt;
+  const auto byte = cp865::fromUnicode(step.code_point);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
+  return word(charKey(*byte));
+}

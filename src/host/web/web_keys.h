@@ -1,0 +1,30 @@
+// The page's keyboard as a PC keyboard: a browser key press (its physical `code`, the layout's
+// `key` and the modifiers) becomes the BIOS key word the PC gives for it, with the characters the
+// layout types (æ ø å included) as their code page 865 key words. Pure, and tested as a table;
+// the page asks it for every key press, so it also decides which presses the browser never sees.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+struct WebModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;       // the left Alt (the browser's altKey without AltGraph)
+  bool alt_graph = false; // AltGr, which types characters on the layouts that have æ ø å
+};
+
+struct WebKey {
+  uint16_t word = 0;        // BIOS key word: scan code high, character low
+  bool ctrl_break = false;  // the PC's Ctrl-Break (Ctrl-C and Ctrl-Pause), not a key word
+  bool operator==(const WebKey&) const = default;
+};
+
+// The key word of one key press, as KeyboardEvent gives it: `code` such as "KeyA", "F5",
+// "ArrowLeft", "Numpad4"; `key` the layout's meaning, such as "a", "æ", "Home", "Dead".
+// Function keys, cursor and editing keys (the keypad's with Num Lock off), Esc, Return,
+// Backspace, Tab, Ctrl- and Alt-letters and Alt-digits by their key; any other single character
+// the layout types as its code page 865 key. nullopt for keys the PC has no word for (modifiers
+// alone, dead keys, characters outside code page 865): those are left to the browser.
+std::optional<WebKey> webKeyWord(std::string_view code, std::string_view key, WebModifiers mods);

@@ -1,0 +1,475 @@
+#!/usr/bin/python3
+"""KURVANA's page in a real browser: headless Chromium, driven through chromedriver, gets real key
+events and shows the program's screens; each screen must equal, pixel for pixel, what the headless
+host's picture becomes when fitted into a canvas of that size (kurvana_web_reference writes those
+pictures for the same keys). One case per run:
+
+    browser_test.py --site SITE --reference BIN --shots DIR CASE
+
+CASE: about, round, damaged, rescue or figures (see the functions of the same names). Exit status 0
+when the case passes; on a failure the page's screenshot and the expected picture are left in DIR.
+"""
+
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+WINDOW = (1200, 800)  # the browser's window; the canvas gets what the side column leaves
+GRAPH_KEY_MS = 1200   # in the headless run, how long the graph screen blinks before a key
+
+# BIOS key words of the keys the cases type, as a PC keyboard gives them.
+SPACE, RETURN, ESC, PGDN, RIGHT, F1, F5 = "3920", "1C0D", "011B", "5100", "4D00", "3B00", "3F00"
+LETTER = {"r": "1372", "g": "2267", "d": "2064", "l": "266C", "h": "2368"}
+AE, OE, AA = "0091", "009B", "0086"  # æ ø å: code page 865 characters without a key of their own
+
+
+class Failure(Exception):
+    pass
+
+
+# ---- the site, the browser and the reference --------------------------------------------------
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(site):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, "http://127.0.0.1:%d/" % server.server_address[1]
+
+
+def browser(profile):
+    options = Options()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for arg in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
+                "--window-size=%d,%d" % WINDOW, "--force-device-scale-factor=1"]:
+        options.add_argument(arg)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    # Dialogs (the question before leaving) stay open for the case to answer.
+    options.set_capability("unhandledPromptBehavior", "ignore")
+    driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    return webdriver.Chrome(service=Service(driver), options=options)
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    parts = data.split(b"\n", 3)
+    w, h = map(int, parts[1].split())
+    return w, h, parts[3]
+
+
+class Reference:
+    """The headless host's pictures for a key script, in a folder of its own."""
+
+    def __init__(self, binary, work, name, width, height, waits, keys, files=()):
+        self.dir = os.path.join(work, name + "-disk")
+        self.out = os.path.join(work, name + "-out")
+        os.makedirs(self.dir)
+        os.makedirs(self.out)
+        for path in files:
+            shutil.copy(path, self.dir)
+        run = subprocess.run([binary, self.dir, self.out, str(width), str(height), ",".join(map(str, waits))] + keys,
+                             capture_output=True, text=True, timeout=60)
+        if run.returncode != 0:
+            raise Failure("the headless reference failed: " + run.stderr)
+
+    def pictures(self, wait):
+        found = []
+        for v in range(4):
+            path = os.path.join(self.out, "wait-%d-%d.ppm" % (wait, v))
+            if os.path.exists(path):
+                found.append(read_ppm(path))
+        if not found:
+            raise Failure("the headless run has no key wait %d" % wait)
+        return found
+
+    def text(self, wait):
+        with open(os.path.join(self.out, "wait-%d.txt" % wait), encoding="utf-8") as f:
+            return f.read()
+
+    def file(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+
+def text_keys(text):
+    return ["t:" + text]
+
+
+# ---- the page ---------------------------------------------------------------------------------
+
+class Page:
+    def __init__(self, driver, url, shots):
+        self.d = driver
+        self.url = url
+        self.shots = shots
+
+    def open(self):
+        self.d.get(self.url)
+        self.until(lambda: self.js("return typeof Module !== 'undefined' && Module.kurvana.figures.firstKeyWait > 0"),
+                   "the program's first key wait")
+
+    def js(self, script, *args):
+        return self.d.execute_script(script, *args)
+
+    def until(self, test, what, timeout=15):
+        end = time.time() + timeout
+        while time.time() < end:
+            if test():
+                return
+            time.sleep(0.05)
+        raise Failure("timed out waiting for " + what)
+
+    def keys(self, *keys):
+        ActionChains(self.d).send_keys(*keys).perform()
+
+    def canvas(self):
+        w, h, data = self.js("""
+            const c = document.getElementById('screen');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+            return [c.width, c.height, btoa(s)];""")
+        return w, h, rgb_of(base64.b64decode(data))
+
+    def size(self):
+        return tuple(self.js("const c = document.getElementById('screen'); return [c.width, c.height];"))
+
+    def screen_text(self):
+        return self.js("return Module.kurvana.screenText();")
+
+    def expect(self, pictures, name, timeout=10):
+        """Waits until the canvas shows one of `pictures` (a blinking screen has two)."""
+        best = None
+        end = time.time() + timeout
+        while time.time() < end:
+            w, h, shown = self.canvas()
+            for pw, ph, want in pictures:
+                if (pw, ph) == (w, h) and want == shown:
+                    return
+            best = (w, h, shown)
+            time.sleep(0.05)
+        self.d.save_screenshot(os.path.join(self.shots, name + ".png"))
+        pw, ph, want = pictures[0]
+        write_ppm(os.path.join(self.shots, name + "-expected.ppm"), pw, ph, want)
+        raise Failure("%s: the canvas (%dx%d) differs from the headless picture (%dx%d) in %d pixels; the screen:\n%s"
+                      % (name, best[0], best[1], pw, ph, differing(best[2], want), self.screen_text()))
+
+    def file(self, name):
+        data = self.js("""
+            const p = '/kurvana/' + arguments[0];
+            if (!Module.FS.analyzePath(p).exists) return null;
+            let s = '';
+            for (const b of Module.FS.readFile(p)) s += String.fromCharCode(b);
+            return btoa(s);""", name)
+        return None if data is None else base64.b64decode(data)
+
+    def listed(self):
+        return [e.get_attribute("data-file") for e in self.d.find_elements(By.CSS_SELECTOR, "#files [data-file]")]
+
+    def stored(self):
+        return int(self.js("return Number(document.body.dataset.stored || 0);"))
+
+    def open_from_computer(self, path):
+        before = self.stored()
+        self.d.find_element(By.ID, "open").send_keys(path)
+        self.until(lambda: self.stored() > before, "the opened file in the browser's storage")
+
+
+def rgb_of(rgba):
+    out = bytearray(len(rgba) // 4 * 3)
+    out[0::3] = rgba[0::4]
+    out[1::3] = rgba[1::4]
+    out[2::3] = rgba[2::4]
+    return bytes(out)
+
+
+def differing(a, b):
+    if len(a) != len(b):
+        return max(len(a), len(b)) // 3
+    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+def write_ppm(path, w, h, rgb):
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (w, h) + rgb)
+
+
+# ---- the cases ----------------------------------------------------------------------------------
+
+def about(page, ref):
+    """The page opens on the about window, the headless host's picture as the page scales it; a key
+    gives the menu; idle there, no timer fires faster than the blink needs; F5 and F1 are the
+    program's (the main function's choice, the help), not the browser's (a reload, its help); æ ø å
+    arrive as code page 865; a smaller window gets the picture fitted afresh."""
+    page.open()
+    w, h = page.size()
+    keys = [SPACE, F5, ESC, F1, ESC, LETTER["l"], AE, OE, AA, ESC]
+    r = ref("about", w, h, [1, 2, 3, 4, 5, 6, 10, 11], keys)
+    page.expect(r.pictures(1), "about")
+    page.d.save_screenshot(os.path.join(page.shots, "web-about.png"))
+    load_ms = page.js("return Module.kurvana.figures.firstKeyWait;")
+    page.keys(" ")
+    page.expect(r.pictures(2), "menu")
+    page.js("Module.kurvana.figures.waits = 0; Module.kurvana.figures.shortestWaitMs = Infinity;")
+    time.sleep(3)
+    waits, shortest = page.js("const f = Module.kurvana.figures; return [f.waits, f.shortestWaitMs];")
+    print("figures: about window after %.0f ms; at the menu %d waits in 3 s, shortest timer %s ms"
+          % (load_ms, waits, shortest))
+    # The cursor blinks every 133 ms: about 23 phase changes in 3 s, and no other wake-ups.
+    if waits > 3 * 1000 / 133 + 4:
+        raise Failure("%d waits in 3 s at the menu: faster than the blink" % waits)
+    page.js("window.notReloaded = true;")
+    page.keys(Keys.F5)
+    page.expect(r.pictures(3), "main-function")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(4), "menu-again")
+    page.keys(Keys.F1)
+    page.expect(r.pictures(5), "help")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(6), "menu-after-help")
+    if not page.js("return window.notReloaded === true;"):
+        raise Failure("F5 reloaded the page")
+    # æ ø å typed into the file name (key waits 7 to 9) arrive as code page 865.
+    page.keys("l", "æøå")
+    page.expect(r.pictures(10), "name-aeoeaa")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(11), "menu-after-name")
+    # A smaller window: the canvas follows, and the picture is fitted afresh.
+    page.d.set_window_size(900, 640)
+    page.until(lambda: page.size() != (w, h), "the canvas's new size")
+    time.sleep(0.3)
+    w2, h2 = page.size()
+    page.expect(ref("about-resized", w2, h2, [11], keys).pictures(11), "menu-resized")
+
+
+def round_trip(page, ref):
+    """The whole round: f(x) = SIN(x) typed into the edit dialog, G shows the graph screen, Right
+    moves the cross, D offers the printout (the paper as kurvana-prn renders it), L saves TEST; a
+    reload keeps it, and H lists and loads it."""
+    page.open()
+    w, h = page.size()
+    keys = [SPACE, LETTER["r"], RETURN] + text_keys("SIN(x)") + [PGDN, LETTER["g"], RIGHT + "@%d" % GRAPH_KEY_MS,
+            LETTER["d"] + "@%d" % GRAPH_KEY_MS, ESC + "@%d" % GRAPH_KEY_MS, LETTER["l"]] + text_keys("TEST") + [RETURN]
+    # Key waits: 1 about, 2 menu, 3 function letter, 4..10 the form, 11 menu, 12..14 the graph
+    # screen, 15 menu, 16..20 the file name, 21 menu.
+    r = ref("round", w, h, [1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 21], keys)
+    page.expect(r.pictures(1), "round-about")
+    page.keys(" ")
+    page.expect(r.pictures(2), "round-menu")
+    page.keys("r")
+    page.expect(r.pictures(3), "round-letter")
+    page.keys(Keys.ENTER)
+    page.expect(r.pictures(4), "round-form")
+    page.keys("SIN(x)")
+    page.expect(r.pictures(10), "round-typed")
+    page.keys(Keys.PAGE_DOWN)
+    page.expect(r.pictures(11), "round-defined")
+    page.keys("g")
+    page.expect(r.pictures(12), "round-graph")
+    page.keys(Keys.ARROW_RIGHT)
+    page.expect(r.pictures(13), "round-graph-right")
+    page.keys("d")
+    page.expect(r.pictures(14), "round-graph-printed")
+    page.until(lambda: page.d.find_elements(By.CSS_SELECTOR, "#printouts a"), "the printout's link")
+    links = page.d.find_elements(By.CSS_SELECTOR, "#printouts a")
+    page.d.save_screenshot(os.path.join(page.shots, "web-graph.png"))  # the README's picture
+    if len(links) != 1 or links[0].get_attribute("download") != "KURVANA-1-1.png":
+        raise Failure("printouts offered: " + ", ".join(a.get_attribute("download") for a in links))
+    pw, ph, paper = read_ppm(os.path.join(r.out, "page-1.ppm"))
+    shown = page.d.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const img = new Image();
+        img.onload = () => {
+          const c = document.createElement('canvas');
+          c.width = img.width; c.height = img.height;
+          const x = c.getContext('2d');
+          x.drawImage(img, 0, 0);
+          const d = x.getImageData(0, 0, c.width, c.height).data;
+          let s = '';
+          for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+          done([c.width, c.height, btoa(s)]);
+        };
+        img.onerror = () => done(null);
+        img.src = arguments[0];""", links[0].get_attribute("href"))
+    if shown is None or (shown[0], shown[1]) != (pw, ph) or rgb_of(base64.b64decode(shown[2])) != paper:
+        raise Failure("the printout's picture differs from kurvana-prn's rendering of the same stream")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(15), "round-menu-back")
+    page.keys("l")
+    page.expect(r.pictures(16), "round-save-name")
+    page.keys("TEST", Keys.ENTER)
+    page.expect(r.pictures(21), "round-saved")
+    page.until(lambda: "TEST.FNK" in page.listed(), "TEST.FNK in the page's file list")
+    if page.file("TEST.FNK") != r.file("TEST.FNK"):
+        raise Failure("TEST.FNK differs from the headless host's save")
+
+    # A reload starts the program afresh on the folder the browser kept.
+    page.d.refresh()
+    page.open()
+    if page.file("TEST.FNK") != r.file("TEST.FNK"):
+        raise Failure("TEST.FNK did not survive the reload")
+    load = ref("round-load", w, h, [1, 3, 4], [SPACE, LETTER["h"], RETURN], [os.path.join(r.dir, "TEST.FNK")])
+    page.expect(load.pictures(1), "round-reload-about")
+    page.keys(" ", "h")
+    page.expect(load.pictures(3), "round-file-list")
+    page.keys(Keys.ENTER)
+    page.expect(load.pictures(4), "round-loaded")
+    if "f(x) = SIN(x)" not in page.screen_text():
+        raise Failure("the loaded functions are not shown:\n" + page.screen_text())
+
+
+def damaged(page, ref, work):
+    """A damaged function file opened from the computer: H lists it and loading it gives the
+    program's read error, the same screen as the headless host (and so the terminal) shows."""
+    path = os.path.join(work, "DEFEKT.FNK")
+    with open(path, "wb") as f:
+        f.write(b"KURVANA\x01\x02")  # a header cut short
+    page.open()
+    w, h = page.size()
+    r = ref("damaged", w, h, [3, 4, 5], [SPACE, LETTER["h"], RETURN, ESC], [path])
+    page.open_from_computer(path)
+    if "DEFEKT.FNK" not in page.listed():
+        raise Failure("the opened file is not listed: %s" % page.listed())
+    page.keys(" ", "h")
+    page.expect(r.pictures(3), "damaged-list")
+    page.keys(Keys.ENTER)
+    page.expect(r.pictures(4), "damaged-error")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(5), "damaged-after")
+
+
+def rescue(page, ref):
+    """Reloading with an unsaved function asks first, and the functions are saved in REDNING.FNK
+    in the browser's folder, with the bytes a save of the same function gives. Who stays on the
+    page after the question and changes more gets those changes saved at the next close, in
+    REDNING1.FNK."""
+    page.open()
+    w, h = page.size()
+    r = ref("rescue", w, h, [11], [SPACE, LETTER["r"], RETURN] + text_keys("SIN(x)") + [PGDN, LETTER["l"]] +
+            text_keys("TEST") + [RETURN])
+    page.keys(" ", "r", Keys.ENTER, "SIN(x)", Keys.PAGE_DOWN)
+    page.expect(r.pictures(11), "rescue-defined")
+    # The question answered with "stay": the page's close handler runs, the page goes on.
+    page.js("window.dispatchEvent(new Event('beforeunload', {cancelable: true}));")
+    page.until(lambda: "REDNING.FNK" in page.listed(), "REDNING.FNK after the first question")
+    page.keys("r", Keys.ENTER)
+    ActionChains(page.d).key_down(Keys.CONTROL).send_keys("y").key_up(Keys.CONTROL).perform()  # clears the line
+    page.keys("COS(x)", Keys.PAGE_DOWN)
+    page.until(lambda: "f(x) = COS(x)" in page.screen_text(), "f(x) = COS(x)")
+    # Headless Chromium answers the question itself; that the page asks is the cancelled event,
+    # noted by a listener after the page's own where the reload cannot wipe it.
+    page.js("window.addEventListener('beforeunload', (e) => sessionStorage.setItem('asked', String(e.defaultPrevented)));")
+    page.d.refresh()
+    page.open()
+    if page.js("return sessionStorage.getItem('asked');") != "true":
+        raise Failure("the page did not ask before the reload")
+    if page.file("REDNING.FNK") != r.file("TEST.FNK"):
+        raise Failure("REDNING.FNK is missing or differs from a save of the same function: %s" % page.listed())
+    if "REDNING.FNK" not in page.listed():
+        raise Failure("REDNING.FNK is not listed")
+    later = page.file("REDNING1.FNK")
+    if later is None or b"COS(x)" not in later or b"SIN(x)" in later:
+        raise Failure("the change after staying is not in REDNING1.FNK: %s" % page.listed())
+
+
+def figures(page, ref, work, site):
+    """The figures for the record: what the page loads (and what gzip would make of it), and the
+    graph screen of all 26 functions with their inverses, timed inside the page."""
+    total = gz = 0
+    for root, _, names in os.walk(site):
+        for name in names:
+            path = os.path.join(root, name)
+            size = os.path.getsize(path)
+            total += size
+            gz += size if name.endswith(".gz") else len(subprocess.run(["gzip", "-9c", path], capture_output=True).stdout)
+    print("figures: the site is %d bytes, %d with gzip -9" % (total, gz))
+    if total >= 3 << 20:
+        raise Failure("the site is %d bytes, not under 3 MiB" % total)
+    subprocess.run([args.reference, "--set26", work], check=True)
+    page.open()
+    page.open_from_computer(os.path.join(work, "SET26.FNK"))
+    page.keys(" ", "h")
+    page.until(lambda: "SET26" in page.screen_text(), "SET26 in the file list")
+    page.keys(Keys.ENTER)
+    page.until(lambda: "f(x) = LN(ABS(x)+1)" in page.screen_text(), "the loaded set")
+    for n in range(3):
+        page.keys("g")
+        page.until(lambda: page.js("return Module.kurvana.figures.graphs.length") > n, "the graph screen")
+        time.sleep(0.5)
+        if n == 2:
+            page.d.save_screenshot(os.path.join(page.shots, "web-graph26.png"))
+        page.keys(Keys.ESCAPE)
+        page.until(lambda: "MENY" in page.screen_text(), "the menu")
+    graphs = page.js("return Module.kurvana.figures.graphs;")
+    print("figures: graph screen of 26 functions: " +
+          ", ".join("%.1f ms (%.1f ms of it drawing the canvas)" % (g["busyMs"], g["drawMs"]) for g in graphs))
+
+
+def main():
+    global args
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("case", choices=["about", "round", "damaged", "rescue", "figures"])
+    args = parser.parse_args()
+    if not os.path.exists(os.path.join(args.site, "index.html")):
+        print("no site in %s: scripts/web.sh builds it" % args.site, file=sys.stderr)
+        return 1
+    os.makedirs(args.shots, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="kurvana-web-")
+    server, url = serve(args.site)
+    driver = browser(os.path.join(work, "profile"))
+    driver.set_script_timeout(30)
+    page = Page(driver, url, args.shots)
+
+    def ref(name, w, h, waits, keys, files=()):
+        return Reference(args.reference, work, name, w, h, waits, keys, files)
+
+    try:
+        if args.case == "about":
+            about(page, ref)
+        elif args.case == "round":
+            round_trip(page, ref)
+        elif args.case == "damaged":
+            damaged(page, ref, work)
+        elif args.case == "rescue":
+            rescue(page, ref)
+        else:
+            figures(page, ref, work, args.site)
+        return 0
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
+    finally:
+        driver.quit()
+        server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
