@@ -1,6 +1,8 @@
 // The batch tools: tool/plot/<adapter> loads a 26-function set with inverses from file bytes,
-// runs the graph screen to the cursor's first blink and writes the PNG; tool/prn reads a
-// 640x480 screen dump and writes its page at 120 dpi.
+// runs the graph screen to the cursor's first blink and writes the PNG; tool/plot/svg and
+// tool/plot/pdf the same picture as vector graphics from the recorded drawing calls; tool/prn
+// reads a 640x480 screen dump and writes its page at 120 dpi, tool/prn/pdf as a PDF page. The
+// vector benchmarks report the file's size as the counter "bytes".
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,8 +20,10 @@
 #include "host/headless/headless_host.h"
 #include "platform/graphics/png_io.h"
 #include "tools/kurvana-plot/plot_tool.h"
-#include "tools/kurvana-prn/paper_render.h"
-#include "tools/kurvana-prn/printer_stream.h"
+#include "tools/kurvana-plot/plot_vector.h"
+#include "host/common/paper_pdf.h"
+#include "host/common/paper_render.h"
+#include "host/common/printer_stream.h"
 
 #include "bench_functions.h"
 
@@ -51,6 +55,57 @@ void toolPlot(benchmark::State& state, Adapter adapter) {
   std::remove(png.c_str());
 }
 
+void toolPlotVector(benchmark::State& state, VectorFormat format) {
+  HeadlessHost host;
+  PlotInput input;
+  input.functions = setOf26();
+  input.functions_name = "SET.FNK";
+  const std::string file = tempPng(format == VectorFormat::Svg ? "svg" : "pdf");
+  size_t bytes = 0;
+  for (auto _ : state) {
+    if (!loadPlotSet(input).empty()) state.SkipWithError("set refused");
+    std::vector<DrawCall> calls;
+    const GraphicsScreen picture = drawPlot(host, true, nullptr, &calls);
+    const std::string out = vectorPicture(calls, picture, 1, 1, format);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr || std::fwrite(out.data(), 1, out.size(), f) != out.size()) state.SkipWithError("not written");
+    if (f != nullptr) std::fclose(f);
+    bytes = out.size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  std::remove(file.c_str());
+}
+
+std::string dumpOf26() {
+  HeadlessHost host;
+  PlotInput input;
+  input.functions = setOf26();
+  input.functions_name = "SET.FNK";
+  if (!loadPlotSet(input).empty()) return "";
+  enterGraphicsMode();
+  drawGraphPicture();
+  printScreenDump();
+  return host.printerOutput();
+}
+
+void toolPrnPdf(benchmark::State& state) {
+  const std::string stream = dumpOf26();
+  if (stream.empty()) state.SkipWithError("set refused");
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+  const std::string file = tempPng("prn-pdf");
+  size_t size = 0;
+  for (auto _ : state) {
+    const PrinterPaper paper = readPrinterStream(bytes);
+    const std::string pdf = paperPdf(paper, kLetterPaper);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr || std::fwrite(pdf.data(), 1, pdf.size(), f) != pdf.size()) state.SkipWithError("not written");
+    if (f != nullptr) std::fclose(f);
+    size = pdf.size();
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+  std::remove(file.c_str());
+}
+
 void toolPrn(benchmark::State& state) {
   HeadlessHost host;
   PlotInput input;
@@ -77,3 +132,6 @@ BENCHMARK_CAPTURE(toolPlot, ega, Adapter::Ega)->Name("tool/plot/ega")->Unit(benc
 BENCHMARK_CAPTURE(toolPlot, cga, Adapter::Cga)->Name("tool/plot/cga")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(toolPlot, hercules, Adapter::Hercules)->Name("tool/plot/hercules")->Unit(benchmark::kMillisecond);
 BENCHMARK(toolPrn)->Name("tool/prn")->Unit(benchmark::kMillisecond);
+BENCHMARK(toolPrnPdf)->Name("tool/prn/pdf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(toolPlotVector, svg, VectorFormat::Svg)->Name("tool/plot/svg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(toolPlotVector, pdf, VectorFormat::Pdf)->Name("tool/plot/pdf")->Unit(benchmark::kMillisecond);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "tools/kurvana-prn/paper_render.h"
-#include "tools/kurvana-prn/printer_stream.h"
+#include "host/common/paper_render.h"
+#include "host/common/printer_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PrinterPaper paper = readPrinterStream(std::span<const uint8_t>(data, size));

@@ -7,12 +7,14 @@ run_packages=(
   libpng-dev zlib1g-dev
   console-data
   libsdl2-dev libx11-dev
+  libcairo2-dev libcups2-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmuparser-dev
   clang libclang-rt-14-dev
   tmux
+  cups printer-driver-cups-pdf poppler-utils
   xvfb xterm kitty xdotool x11-apps imagemagick xfonts-base
   emscripten node-acorn
   chromium chromium-driver python3-selenium

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "host/common/printer_target.h"
 #include "host/terminal/terminal_host.h"
 #ifdef KURVANA_WINDOW_HOST
 #include "host/window/window_host.h"
@@ -41,9 +42,15 @@ constexpr const char* kUsage =
     "                    on the colour adapters), optionally with the row count:\n"
     "                    3x25, or 3x50 (vga) and 3x43 (ega) for 8x8 characters\n"
     "  --printer TARGET  where the PC's printer port writes: a file, appended to\n"
-    "                    (KURVANA.PRN in the current directory by default), or\n"
-    "                    '|COMMAND' to pipe each printout to a command, such as a\n"
-    "                    raw print queue\n"
+    "                    (KURVANA.PRN in the current directory by default; a FIFO\n"
+    "                    or a device is written as it takes the bytes), '|COMMAND'\n"
+    "                    to pipe each printout to a command, 'cups' to print each\n"
+    "                    printout as a PDF page on the system's default printer,\n"
+    "                    or 'cups:QUEUE' on that print queue. Printouts go out\n"
+    "                    beside the program and never hold it up; a target that\n"
+    "                    takes nothing for 30 s loses the printout, and one still\n"
+    "                    pending at the end gets 2 s before it is dropped with a\n"
+    "                    line on standard error\n"
     "  --graphics HOW    how the terminal shows the graph screen: auto (default:\n"
     "                    asks the terminal; braille inside tmux or screen), kitty\n"
     "                    (kitty graphics), sixel, braille (coloured braille dots,\n"
@@ -68,10 +75,12 @@ constexpr const char* kUsage =
     "along the main function, D prints the screen, Esc or Return go back.\n"
     "AVSLUTTE (A) leaves the program. Ctrl-C is the PC's Ctrl-Break.\n"
     "\n"
-    "Ended from outside (the terminal or the desktop session closes, SIGHUP or\n"
-    "SIGTERM, and in a window also SIGINT) while functions are unsaved, it first\n"
-    "saves them in a new function file in the current directory, REDNING.FNK (or\n"
-    "REDNING1.FNK, ... when that exists), and names it on standard error.\n"
+    "Ended from outside (the terminal or the desktop session closes, or any signal\n"
+    "that ends a program: SIGHUP, SIGTERM, SIGINT, SIGQUIT and the others, also\n"
+    "while the program is busy or a printout is pending) while functions are\n"
+    "unsaved, it first saves them in a new function file in the current directory,\n"
+    "REDNING.FNK (or REDNING1.FNK, ... when that exists), and names it on standard\n"
+    "error; then it ends of that signal.\n"
     "\n"
     "Exit status: the program's (0 after a normal end, 255 when it refuses the\n"
     "adapter), 2 for a bad option, when there is no terminal to run in, or when no\n"
@@ -217,13 +226,14 @@ bool applyTextMode(const std::string& text_mode, MachineConfig* config, std::str
   return true;
 }
 
-// The printer option: a file path or "|command".
-bool applyPrinter(const std::string& value, std::string* printer, std::string* error) {
-  if (value.empty() || value == "|") {
-    *error = "option --printer needs a file or a '|command'";
+// The printer option: a file path, "|command", "cups" or "cups:QUEUE".
+bool applyPrinter(const std::string& value, PrinterTarget* printer, std::string* error) {
+  const std::optional<PrinterTarget> target = parsePrinterTarget(value);
+  if (!target) {
+    *error = "option --printer needs a file, a '|command', 'cups' or 'cups:QUEUE'";
     return false;
   }
-  *printer = value;
+  *printer = *target;
   return true;
 }
 
@@ -249,7 +259,7 @@ bool applyGraphics(const std::string& value, GraphicsMode* graphics, CellStyle* 
 enum class HostChoice { Auto, Terminal, Window };
 
 struct HostChoices {
-  std::string printer = kPrinterFileName;
+  PrinterTarget printer;
   GraphicsMode graphics = GraphicsMode::Auto;
   CellStyle cell_style = CellStyle::Braille;
   HostChoice host = HostChoice::Auto;

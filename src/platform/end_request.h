@@ -16,8 +16,9 @@ void setEndRequestHandler(EndRequestHandler handler);
 // Host side. Async-signal-safe: whether a handler is installed, so that a signal handler can
 // decide between recording the request and ending at once.
 bool endRequestHandlerSet();
-// Runs the handler, at most once per run (a second call returns an empty text); never from a
-// signal handler.
+// Runs the handler, at most once per run: a second call, from any thread, waits until the first
+// has finished and returns an empty text (so a caller that ends the process next never cuts the
+// save short). Never from a signal handler.
 std::string runEndRequestHandler();
 // Host side: the end was called off after the handler ran (the page stays open after its question
 // before leaving), so the handler may run once more; it saves only what changed since.

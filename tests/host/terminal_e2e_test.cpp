@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -383,24 +384,37 @@ TEST(TerminalE2E, PrinterPortWritesTheFile) {
       << fileBytes(s.dir() / "KURVANA.PRN");
 }
 
-// With a last save registered, SIGHUP and SIGTERM (even twice) run it once, outside the signal
-// handler, and then end by the signal with the terminal given back and the file named on stderr.
+// With a last save registered, every signal that ends a program (sent twice) runs it once, outside
+// the signal handler, then ends by the signal with the terminal given back and the file named on
+// standard error: while the program waits for a key, and while it is busy and never waits.
 TEST(TerminalE2E, EndFromOutsideRunsTheLastSave) {
   REQUIRE_TMUX();
-  for (const int sig : {SIGHUP, SIGTERM}) {
+  struct SignalCase {
+    int signal;
+    bool busy;
+  };
+  std::vector<SignalCase> cases;
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU,
+                        SIGXFSZ, SIGPWR, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT})
+    cases.push_back({sig, false});
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) cases.push_back({sig, true});
+  for (const SignalCase& c : cases) {
+    const std::string id = std::string(strsignal(c.signal)) + (c.busy ? ", busy" : ", waiting");
     Session s(kProbe, "");
     ASSERT_TRUE(s.started());
-    ASSERT_TRUE(s.waitFor("COUNT=0"));
+    ASSERT_TRUE(s.waitFor("COUNT=0")) << id;
     s.text("r");
-    ASSERT_TRUE(s.waitFor("COUNT=1"));
+    ASSERT_TRUE(s.waitFor("COUNT=1")) << id;
+    if (c.busy) s.text("b");
     const pid_t pid = s.programPid();
-    ASSERT_GT(pid, 0);
-    kill(pid, sig);
-    kill(pid, sig);
-    EXPECT_EQ(s.exitCode(), 128 + sig) << sig;
-    EXPECT_TRUE(s.modesRestored()) << sig;
-    EXPECT_EQ(fileBytes(s.dir() / "LAST.FNK"), "saved") << sig;
-    EXPECT_TRUE(s.waitFor("probe: last save in LAST.FNK")) << s.screen();
+    ASSERT_GT(pid, 0) << id;
+    if (c.busy) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, c.signal);
+    kill(pid, c.signal);
+    EXPECT_EQ(s.exitCode(), 128 + c.signal) << id;
+    EXPECT_TRUE(s.modesRestored()) << id;
+    EXPECT_EQ(fileBytes(s.dir() / "LAST.FNK"), "saved") << id;
+    EXPECT_TRUE(s.waitFor("probe: last save in LAST.FNK")) << id << "\n" << s.screen();
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <cstring>
 #include <span>
 
@@ -21,6 +24,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/png_io.h"
 #include "platform/keyboard_bios.h"
+#include "tools/kurvana-plot/plot_vector.h"
 #include "tools/tool_support.h"
 #include "tui/console.h"
 #include "tui/text_mode.h"
@@ -31,22 +35,26 @@ constexpr uint16_t kEscKeyWord = 0x011B;  // scan code 01h, character 1Bh
 constexpr int kMaxScale = 16;
 
 const char* const kUsage =
-    "Usage: kurvana-plot [SET.FNK | -] [--setup KURVANA.CNF] [--adapter NAME] [-o OUT.png]\n"
+    "Usage: kurvana-plot [SET.FNK | -] [--setup KURVANA.CNF] [--adapter NAME] [-o OUT.png|.svg|.pdf]\n"
     "                    [--scale N] [--monitor] [--no-cursor] [--table [--format csv|tsv]]\n"
     "\n"
     "Draws the graph screen of a KURVANA function file exactly as the program shows it after\n"
     "\"GRAF\" (legend, bottom lines, axes, marks, numbers, curves, inverses, notice and the\n"
     "coordinate cursor at its start with the X/Y readout), in the adapter's graphics mode and\n"
-    "colours, and writes it as an indexed PNG. Without SET.FNK, or with -, the function file is\n"
+    "colours, and writes it as an indexed PNG, the exact picture. With -o OUT.svg or -o OUT.pdf\n"
+    "it is vector graphics instead, drawn from the same drawing calls of the graphics library:\n"
+    "lines and curves as paths, texts as the outlines of their font pixels or strokes, the\n"
+    "adapter's colours, sharp at any size. Without SET.FNK, or with -, the function file is\n"
     "read from standard input.\n"
     "\n"
     "  --setup FILE     the option file (KURVANA.CNF) whose standard set-up and graph colours to\n"
     "                   use; without it, the built-in set-up (the current directory's\n"
     "                   KURVANA.CNF is not read)\n"
     "  --adapter NAME   vga (default), ega, ega64, egamono, mcga, cga, herc\n"
-    "  -o FILE          the PNG to write; by default the function file's name with .png\n"
-    "                   for its extension, in the current directory\n"
-    "  --scale N        each screen pixel as N x N PNG pixels (1 to 16; 1 by default)\n"
+    "  -o FILE          the picture to write, by its extension: .png, .svg or .pdf; by\n"
+    "                   default the function file's name with .png, in the current directory\n"
+    "  --scale N        each screen pixel as N x N PNG pixels (1 to 16; 1 by default); for\n"
+    "                   SVG and PDF the page's size: N SVG pixels or N PDF points per pixel\n"
     "  --monitor        the 4:3 shape of the monitor: rows repeated so that 640x350 (EGA),\n"
     "                   640x200 (CGA) and 720x348 (Hercules) look as on the screen; without it\n"
     "                   one PNG pixel per screen pixel\n"
@@ -66,8 +74,18 @@ const char* const kUsage =
     "loads such a file silently as an empty or mended set, which is right for a dialog where the\n"
     "user sees the result; a batch tool would only hide the fault in a picture.\n"
     "\n"
-    "Exit status: 0 done, 1 a file that cannot be read or is refused, or a PNG that cannot be\n"
-    "written, 2 a bad option.\n";
+    "Exit status: 0 done, 1 a file that cannot be read or is refused, or a picture that cannot\n"
+    "be written, 2 a bad option.\n";
+
+// The picture's format by the file's extension (any case).
+std::optional<VectorFormat> vectorFormatOf(const std::string& path) {
+  if (path.size() < 4) return std::nullopt;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".svg") return VectorFormat::Svg;
+  if (ext == ".pdf") return VectorFormat::Pdf;
+  return std::nullopt;
+}
 
 char letterOf(int function) { return static_cast<char>('a' + function); }
 
@@ -184,15 +202,18 @@ std::string loadPlotSet(const PlotInput& input) {
   return "";
 }
 
-GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample>* samples) {
+GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample>* samples,
+                        std::vector<DrawCall>* calls) {
   if (samples != nullptr) samples->clear();
   setCurveSampleObserver(samples != nullptr ? recordSample : nullptr, samples);
+  setGraphicsRecording(calls != nullptr);
   GraphicsScreen picture;
   if (!cursor) {
     enterGraphicsMode();
     checkGraphicsResult();
     drawGraphPicture();
     picture = graphicsScreen();
+    if (calls != nullptr) *calls = graphicsRecording();
     leaveGraphicsMode();
   } else {
     // "GRAF" itself: the first key wait on the graph screen is the cursor's first blink (or, with
@@ -201,6 +222,7 @@ GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample
     host.setKeyWaitCheck([&] {
       if (taken || !graphicsScreen().active) return;
       picture = graphicsScreen();
+      if (calls != nullptr) *calls = graphicsRecording();
       taken = true;
     });
     host.setOutOfKeysHandler([] { pushKeyWord(kEscKeyWord); });
@@ -209,6 +231,7 @@ GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample
     host.setOutOfKeysHandler({});
   }
   setCurveSampleObserver(nullptr, nullptr);
+  setGraphicsRecording(false);
   picture.active = false;
   return picture;
 }
@@ -353,9 +376,20 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
     return 1;
   }
   std::vector<CurveSample> samples;
-  const GraphicsScreen picture = drawPlot(host, cursor, table ? &samples : nullptr);
+  std::vector<DrawCall> calls;
+  const std::optional<VectorFormat> vector = vectorFormatOf(png_path);
+  const GraphicsScreen picture = drawPlot(host, cursor, table ? &samples : nullptr, vector ? &calls : nullptr);
   if (table) *out += sampleTable(samples, separator);
-  if (!png_path.empty()) {
+  if (vector) {
+    const double scale_y = monitor ? scale * (picture.width_px * 3.0 / 4.0) / picture.height_px : scale;
+    const std::string bytes = vectorPicture(calls, picture, scale, scale_y, *vector);
+    std::FILE* f = bytes.empty() ? nullptr : std::fopen(png_path.c_str(), "wb");
+    const bool written = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if ((f == nullptr || std::fclose(f) != 0) || !written) {
+      *err += "kurvana-plot: " + png_path + ": cannot write the " + (*vector == VectorFormat::Svg ? "SVG" : "PDF") + "\n";
+      return 1;
+    }
+  } else if (!png_path.empty()) {
     const GraphicsScreen png = scale == 1 && !monitor ? picture : scalePicture(picture, scale, monitor);
     if (writeGraphicsPng(png, png_path.c_str()) != 0) {
       *err += "kurvana-plot: " + png_path + ": cannot write the PNG\n";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graph/curves.h"
+#include "platform/graphics/graphics_record.h"
 #include "platform/machine.h"
 
 class HeadlessHost;
@@ -37,8 +38,10 @@ std::string loadPlotSet(const PlotInput& input);
 // The graph screen of the loaded set as the program shows it: with `cursor`, "GRAF" run to the
 // point where the coordinate cursor first waits for a key (cross and readout drawn), else the
 // picture before the cursor starts. `samples`, when not null, receives every computed point of
-// the curves and inverses in drawing order. Returns a copy of the framebuffer.
-GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample>* samples);
+// the curves and inverses in drawing order; `calls`, when not null, the graphics library's drawing
+// calls that made the picture (graphics_record.h). Returns a copy of the framebuffer.
+GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample>* samples,
+                        std::vector<DrawCall>* calls = nullptr);
 
 // The picture with each pixel repeated `scale` times across and down; with `monitor`, rows are
 // repeated (nearest row) so that the picture has the 4:3 shape of the monitor, as 640x350,

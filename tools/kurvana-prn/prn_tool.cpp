@@ -3,11 +3,14 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 
+#include "host/common/paper_pdf.h"
+#include "host/common/paper_render.h"
+#include "host/common/printer_stream.h"
 #include "platform/graphics/png_io.h"
 #include "tools/tool_support.h"
-#include "tools/kurvana-prn/paper_render.h"
-#include "tools/kurvana-prn/printer_stream.h"
 
 namespace {
 
@@ -15,26 +18,44 @@ constexpr size_t kMaxStreamBytes = 64u << 20;  // far beyond any printout; bound
 constexpr int kMaxPages = 999;
 
 const char* const kUsage =
-    "Usage: kurvana-prn [DUMP.PRN | -] [-o OUT.png] [--dpi N]\n"
+    "Usage: kurvana-prn [DUMP.PRN | -] [-o OUT.png | -o OUT.pdf] [--dpi N] [--paper letter|a4]\n"
     "\n"
     "Shows what a dot-matrix printer of the IBM Graphics kind puts on paper for a printer byte\n"
     "stream, such as the screen dumps of KURVANA's graph screen (the D key). Bit images (ESC K,\n"
     "L, Y, Z) print at 60, 120 and 240 dots per inch across, with the pins 1/72 inch apart; line\n"
     "spacing follows CR, LF, FF, ESC 0, 1, 2, 3, A and J; text takes its width in blanks at the\n"
     "current pitch; other commands are skipped with their parameters. The paper is cut into\n"
-    "pages of 11 by 8.5 inches and each page with dots on it is written as a PNG: OUT.png when\n"
-    "there is one, OUT-1.png, OUT-2.png, ... by page number when there are more (several dumps\n"
-    "in one file take several pages). Without DUMP.PRN, or with -, the stream is read from\n"
+    "sheets (Letter, 8.5 by 11 inches, by default) and each page with dots on it is written as\n"
+    "a PNG: OUT.png when there is one, OUT-1.png, OUT-2.png, ... by page number when there are\n"
+    "more (several dumps in one file take several pages). With -o OUT.pdf the pages are one PDF\n"
+    "document instead, one PDF page per printer page up to the last with dots, each dot a disc\n"
+    "of the ribbon's size in its place. Without DUMP.PRN, or with -, the stream is read from\n"
     "standard input.\n"
     "\n"
-    "  -o FILE     the PNG to write; by default the stream's name with .png for its extension,\n"
-    "              in the current directory\n"
-    "  --dpi N     pixels per inch of the pictures, 30 to 600 (120 by default)\n"
-    "  --help      shows this text\n"
+    "  -o FILE       the PNG or, ending in .pdf, the PDF to write; by default the stream's name\n"
+    "                with .png for its extension, in the current directory\n"
+    "  --dpi N       pixels per inch of the pictures, 30 to 600 (120 by default; PNG only)\n"
+    "  --paper P     letter (8.5 x 11 inches, pages of 66 lines) or a4 (210 x 297 mm, pages\n"
+    "                of 70 lines, as a printer set up for A4 feeds them)\n"
+    "  --help        shows this text\n"
     "\n"
     "Exit status: 0 done; 1 a stream that cannot be read, that ends inside a command or holds\n"
     "fewer bytes than a bit image announces (the pages printed before are still written), that\n"
-    "has no bit image at all, or a PNG that cannot be written; 2 a bad option.\n";
+    "has no bit image at all, or a PNG or PDF that cannot be written; 2 a bad option.\n";
+
+bool endsWithPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".pdf";
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
 
 // OUT.png as OUT-<n>.png.
 std::string numbered(const std::string& png, int n) {
@@ -56,6 +77,7 @@ int prnToolMain(const std::vector<std::string>& args, std::FILE* in, std::string
   std::string path;
   std::string png;
   int dpi = 120;
+  const PaperSize* paper_size = &kLetterPaper;
   bool have_path = false;
   auto bad = [&](const std::string& why) {
     *err += "kurvana-prn: " + why + " (see --help)\n";
@@ -69,10 +91,14 @@ int prnToolMain(const std::vector<std::string>& args, std::FILE* in, std::string
       *out += kUsage;
       return 0;
     }
-    if (arg == "-o" || arg == "--dpi") {
+    if (arg == "-o" || arg == "--dpi" || arg == "--paper") {
       if (!takeValue(args, &i, &option)) return bad("option " + arg + " needs a value");
       if (arg == "-o") {
         png = value;
+      } else if (arg == "--paper") {
+        if (value == "letter") paper_size = &kLetterPaper;
+        else if (value == "a4") paper_size = &kA4Paper;
+        else return bad("--paper is letter or a4");
       } else {
         if (!wholeNumber(value, 30, 600, &dpi)) return bad("--dpi takes a whole number from 30 to 600");
       }
@@ -123,11 +149,30 @@ int prnToolMain(const std::vector<std::string>& args, std::FILE* in, std::string
   if (paper.unknown_commands > 0)
     *out += name + ": " + plural(paper.unknown_commands, "unknown ESC command", "unknown ESC commands") + " skipped\n";
 
-  std::vector<int> pages;
-  const int count = pageCount(paper);
-  for (int p = 0; p < count && static_cast<int>(pages.size()) <= kMaxPages; ++p)
-    if (pageHasDots(paper, p)) pages.push_back(p);
   int status = 0;
+  if (endsWithPdf(png)) {
+    const int pdf_pages = pdfPageCount(paper, *paper_size);
+    if (pdf_pages > kMaxPages) {
+      *err += "kurvana-prn: " + name + ": more than " + std::to_string(kMaxPages) + " pages; no PDF is written\n";
+      return 1;
+    }
+    if (pdf_pages > 0) {
+      if (!writeFile(png, paperPdf(paper, *paper_size))) {
+        *err += "kurvana-prn: " + png + ": cannot write the PDF\n";
+        return 1;
+      }
+      *out += plural(pdf_pages, "page", "pages") + ": " + png + "\n";
+    }
+    if (!paper.fault.empty()) {
+      *err += "kurvana-prn: " + name + ": " + paper.fault + "\n";
+      status = 1;
+    }
+    return status;
+  }
+  std::vector<int> pages;
+  const int count = pageCount(paper, *paper_size);
+  for (int p = 0; p < count && static_cast<int>(pages.size()) <= kMaxPages; ++p)
+    if (pageHasDots(paper, p, *paper_size)) pages.push_back(p);
   if (static_cast<int>(pages.size()) > kMaxPages) {
     *err += "kurvana-prn: " + name + ": more than " + std::to_string(kMaxPages) + " pages; the first " +
             std::to_string(kMaxPages) + " are written\n";
@@ -136,7 +181,7 @@ int prnToolMain(const std::vector<std::string>& args, std::FILE* in, std::string
   }
   for (const int p : pages) {
     const std::string file = pages.size() == 1 ? png : numbered(png, p + 1);
-    if (writeGraphicsPng(renderPage(paper, p, dpi), file.c_str()) != 0) {
+    if (writeGraphicsPng(renderPage(paper, p, dpi, *paper_size), file.c_str()) != 0) {
       *err += "kurvana-prn: " + file + ": cannot write the PNG\n";
       return 1;
     }

@@ -1,6 +1,7 @@
 // The terminal host's system side: termios, the alternate screen, poll(), signals. Everything a
 // signal handler touches lives in one file-static record and is used only with async-signal-safe
-// calls (write, tcsetattr, sigaction, raise), so the terminal comes back even after a crash.
+// calls (write, tcsetattr, sigaction, raise), so the terminal comes back even after a crash. The
+// ending signals themselves are host/common/end_signals.h's, with leaveModes as their restore.
 #include "host/terminal/terminal_host.h"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/common/end_signals.h"
 #include "host/terminal/screen_render.h"
 #include "host/terminal/screen_view.h"
 #include "host/terminal/size_notice.h"
@@ -55,15 +57,10 @@ struct TerminalState {
   bool cursor_shapes = false;         // the terminal takes cursor shape sequences
   volatile sig_atomic_t cursor_style = -1;  // the style the terminal reported at start, -1: none
   bool handlers = false;
-  volatile sig_atomic_t end_signal = 0;  // SIGHUP or SIGTERM waiting for the program's last save
 };
 
 TerminalState g_term;
-
-// Every signal whose default action ends the process, except SIGKILL and SIGSTOP, which cannot be
-// caught, and the profiling timers, which belong to profilers.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+PrinterPort* g_printer = nullptr;  // the running host's port, for the end from outside
 
 void writeRaw(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -107,44 +104,9 @@ void wakeUp() {
   (void)n;
 }
 
-// Ending and crash signals: give the terminal back, then die of the same signal with its default
-// action, so the parent sees the real cause (and a crash still leaves its core dump).
-void onFatalSignal(int sig) {
-  const int saved_errno = errno;
-  leaveModes();
-  signal(sig, SIG_DFL);
-  raise(sig);  // blocked while this handler runs; delivered as soon as it returns
-  errno = saved_errno;
-}
-
-// SIGHUP and SIGTERM while the program has a last save to make (platform/end_request.h): only
-// recorded here; the host's wait runs the save and then ends of the same signal. Should the
-// program not reach a wait in time, the alarm ends it as before.
-constexpr unsigned kEndRequestGraceSeconds = 10;
-
-void onEndSignal(int sig) {
-  if (g_term.end_signal != 0) return;  // a second hang-up on the way out changes nothing
-  if (!endRequestHandlerSet()) {
-    onFatalSignal(sig);
-    return;
-  }
-  const int saved_errno = errno;
-  g_term.end_signal = sig;
-  alarm(kEndRequestGraceSeconds);
-  wakeUp();
-  errno = saved_errno;
-}
-
-// Outside any signal handler: the program's last save, then the terminal back, the note on
-// standard error, and the end by the recorded signal.
-[[noreturn]] void endOnRequest() {
-  const std::string note = runEndRequestHandler();
-  leaveModes();
-  if (!note.empty()) writeRaw(STDERR_FILENO, (note + "\n").data(), note.size() + 1);
-  const int sig = g_term.end_signal != 0 ? static_cast<int>(g_term.end_signal) : SIGHUP;
-  signal(sig, SIG_DFL);
-  raise(sig);
-  std::_Exit(128 + sig);
+// Ended from outside: what the printer port still has gets its grace period, after the last save.
+std::string printerLastWords(bool state_whole) {
+  return g_printer != nullptr ? g_printer->finish(kPrinterGraceMs, state_whole) : std::string();
 }
 
 void onResize(int) {
@@ -167,28 +129,15 @@ void onStop(int) {
   errno = saved_errno;
 }
 
-// `on_own_stack`: run on the alternate signal stack, so that a crash from a stack overflow, which
-// leaves no room on the program's stack, still gives the terminal back.
-void installHandler(int sig, void (*handler)(int), bool on_own_stack = false) {
+void installHandler(int sig, void (*handler)(int)) {
   struct sigaction sa = {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART | (on_own_stack ? SA_ONSTACK : 0);
+  sa.sa_flags = SA_RESTART;
   struct sigaction old = {};
   sigaction(sig, &sa, &old);
-  // A signal the parent told us to ignore (nohup's SIGHUP, say) stays ignored.
-  if (old.sa_handler == SIG_IGN && !on_own_stack) sigaction(sig, &old, nullptr);
-}
-
-// The alternate signal stack for the crash handlers; static, so it exists before any crash.
-alignas(16) char g_signal_stack[64 * 1024];
-
-void installSignalStack() {
-  stack_t ss = {};
-  ss.ss_sp = g_signal_stack;
-  ss.ss_size = sizeof g_signal_stack;
-  ss.ss_flags = 0;
-  sigaltstack(&ss, nullptr);
+  // A signal the parent told us to ignore stays ignored.
+  if (old.sa_handler == SIG_IGN) sigaction(sig, &old, nullptr);
 }
 
 void restoreAtExit() { leaveModes(); }
@@ -239,8 +188,7 @@ int cursorStyleFromReply(const TermReply& reply) {
 TerminalHost::~TerminalHost() {
   if (!started_) return;
   leaveModes();
-  for (const int sig : kEndSignals) signal(sig, SIG_DFL);
-  for (const int sig : kCrashSignals) signal(sig, SIG_DFL);
+  if (g_printer == &printer_) g_printer = nullptr;
   signal(SIGWINCH, SIG_DFL);
   signal(SIGTSTP, SIG_DFL);
   signal(SIGCONT, SIG_DFL);
@@ -271,9 +219,8 @@ bool TerminalHost::start(int in_fd, int out_fd) {
   g_term.raw.c_cc[VMIN] = 1;
   g_term.raw.c_cc[VTIME] = 0;
 
-  for (const int sig : kEndSignals) installHandler(sig, sig == SIGHUP || sig == SIGTERM ? onEndSignal : onFatalSignal);
-  installSignalStack();
-  for (const int sig : kCrashSignals) installHandler(sig, onFatalSignal, true);
+  g_printer = &printer_;
+  installEndSignals(EndHooks{leaveModes, printerLastWords});
   installHandler(SIGWINCH, onResize);
   installHandler(SIGCONT, onResize);
   installHandler(SIGTSTP, onStop);
@@ -329,7 +276,7 @@ void TerminalHost::delay(uint32_t delay_ms) {
 }
 
 void TerminalHost::exitProgram(int code) {
-  printer_.flush();
+  const std::string printer_words = printer_.finish(kPrinterGraceMs);
   // What the program left on its text screen stays visible, as on the PC: the stop messages of
   // an unsupported adapter end up on the shell's screen instead of vanishing with ours.
   std::string leftover;
@@ -337,6 +284,7 @@ void TerminalHost::exitProgram(int code) {
   drainReplies(300);
   leaveModes();
   if (!leftover.empty() && g_term.out_fd >= 0) writeRaw(g_term.out_fd, leftover.data(), leftover.size());
+  writeRaw(STDERR_FILENO, printer_words.data(), printer_words.size());
   std::exit(code);
 }
 
@@ -352,7 +300,11 @@ int TerminalHost::timeoutMs(uint64_t limit_ms) {
 
 void TerminalHost::waitForInput(int timeout_ms) {
   pollfd fds[2] = {{g_term.in_fd, POLLIN, 0}, {g_term.wake[0], POLLIN, 0}};
-  const int ready = ::poll(fds, 2, timeout_ms);
+  int ready = 0;
+  {
+    const ProgramWait wait;  // an ending signal may make the last save meanwhile
+    ready = ::poll(fds, 2, timeout_ms);
+  }
   if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
     char drain[64];
     while (::read(g_term.wake[0], drain, sizeof drain) > 0) {
@@ -366,16 +318,9 @@ void TerminalHost::waitForInput(int timeout_ms) {
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal has gone away (end of input or a read error): end as on a hang-up
       // rather than spin on a dead descriptor.
-      if (g_term.end_signal == 0 && !endRequestHandlerSet()) {
-        onFatalSignal(SIGHUP);
-        std::_Exit(128 + SIGHUP);
-      }
-      if (g_term.end_signal == 0) g_term.end_signal = SIGHUP;  // the last save runs below
+      printer_.flush();
+      endAsIfSignalled(SIGHUP);
     }
-  }
-  if (g_term.end_signal != 0) {
-    printer_.flush();
-    endOnRequest();
   }
   decoder_.expire(nowMs(), keys_, &replies_);
   takeReplies();

@@ -14,7 +14,7 @@
 #include "host/terminal/graph_cells.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/pixel_view.h"
-#include "host/terminal/printer_file.h"
+#include "host/common/printer_port.h"
 #include "host/terminal/terminal_caps.h"
 #include "platform/host.h"
 
@@ -40,8 +40,8 @@ class TerminalHost final : public Host {
   // Takes over the terminal on `in_fd` / `out_fd` and installs itself as the host. False, with
   // nothing changed, when they are not a terminal or another terminal host is running.
   bool start(int in_fd, int out_fd);
-  // Where the printer port writes: a file path or "|command" (see printer_file.h).
-  void setPrinter(std::string target) { printer_.setTarget(std::move(target)); }
+  // Where the printer port's printouts go (see printer_target.h).
+  void setPrinter(PrinterTarget target) { printer_.setTarget(std::move(target)); }
   // How to show the graphics screen (the --graphics option); before start(), which probes the
   // terminal for auto.
   void setGraphicsMode(GraphicsMode mode) { graphics_wanted_ = mode; }
@@ -102,7 +102,7 @@ class TerminalHost final : public Host {
   int term_rows_ = 25;
   bool notice_shown_ = false;   // the terminal is too small and says so
   ColourDepth depth_ = ColourDepth::Indexed256;
-  PrinterFile printer_;
+  PrinterPort printer_;
   GraphicsMode graphics_wanted_ = GraphicsMode::Auto;
   CellStyle cell_style_ = CellStyle::Braille;
   TerminalCaps caps_;

@@ -11,8 +11,8 @@
 #include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
-#include "tools/kurvana-prn/paper_render.h"
-#include "tools/kurvana-prn/printer_stream.h"
+#include "host/common/paper_render.h"
+#include "host/common/printer_stream.h"
 
 // ---- the page's side, in its script's object Module.kurvana --------------------------------------
 

@@ -12,9 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
-#include "host/window/end_signals.h"
+#include "host/common/end_signals.h"
 #include "host/window/key_map.h"
 #include "platform/close_request.h"
 #include "platform/end_request.h"
@@ -33,26 +32,12 @@ constexpr uint32_t kIgnoredEvents[] = {
     SDL_FINGERMOTION, SDL_KEYMAPCHANGED, SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_CONTROLLERAXISMOTION,
 };
 
-// Whether SDL is up for the end-signal thread's wake-up; shutdown() clears it under the lock before
-// SDL_Quit, so the thread never pushes into an event queue that is being torn down or is gone.
-std::mutex g_wake_lock;
-bool g_wake_open = false;
+PrinterPort* g_printer = nullptr;  // the open window's printer port, for the end from outside
 
-void setWakeOpen(bool open) {
-  const std::lock_guard<std::mutex> lock(g_wake_lock);
-  g_wake_open = open;
+// After the last save: what the printer port still has gets its grace period.
+std::string printerLastWords(bool state_whole) {
+  return g_printer != nullptr ? g_printer->finish(kPrinterGraceMs, state_whole) : std::string();
 }
-
-// Called from the end-signal thread: an event wakes the event loop wherever it waits.
-void wakeForEndSignal() {
-  const std::lock_guard<std::mutex> lock(g_wake_lock);
-  if (!g_wake_open) return;
-  SDL_Event event = {};
-  event.type = SDL_USEREVENT;
-  SDL_PushEvent(&event);
-}
-
-PrinterFile* g_printer = nullptr;  // the open window's printer port, for the lost display
 
 #ifdef KURVANA_WINDOW_X11
 // The exit status on its way while the host closes SDL (-1 while the window runs). Closing the
@@ -65,8 +50,9 @@ int g_closing_status = -1;
 // The last save and the printout, before the process ends from inside a display library call.
 void saveBeforeTheEnd() {
   const std::string note = runEndRequestHandler();
-  if (g_printer != nullptr) g_printer->flush();
+  const std::string words = printerLastWords(true);
   if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+  std::fputs(words.c_str(), stderr);
 }
 
 // A request of ours that the server refused while the window runs (the window was destroyed by
@@ -113,7 +99,6 @@ void WindowHost::shutdown(int status) {
   if (g_printer == &printer_) g_printer = nullptr;
   if (!sdl_started_) return;
   sdl_started_ = false;
-  setWakeOpen(false);
 #ifdef KURVANA_WINDOW_X11
   g_closing_status = status;
 #endif
@@ -134,7 +119,7 @@ bool WindowHost::start(std::string* error) {
   // The program's own rules for ending signals hold in the window as in the terminal: SDL must not
   // turn them into close requests.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  installEndSignals(wakeForEndSignal);
+  installEndSignals(EndHooks{nullptr, printerLastWords});
 #ifdef KURVANA_WINDOW_X11
   // Before SDL_Init: SDL keeps the handler it finds and puts it back before closing the display.
   // (SDL makes Xlib thread-safe too; that must come before any other Xlib call.)
@@ -147,7 +132,6 @@ bool WindowHost::start(std::string* error) {
     return false;
   }
   sdl_started_ = true;
-  setWakeOpen(true);
   // The host draws every pixel itself and hands over only the rows that changed; on X11 the
   // shared-memory image does that directly, where SDL's default would route each update through
   // a GPU texture (and, without a GPU, through threads of a software rasteriser).
@@ -189,47 +173,30 @@ void WindowHost::bell() {
 uint8_t WindowHost::printerWrite(uint8_t byte) { return printer_.write(byte); }
 
 void WindowHost::idle() {
-  endIfSignalled();
   printer_.flush();
   printer_.allowRetry();
   // Back at a key wait with a close request still held: the program is somewhere it cannot end.
   showCloseNotice();
   refresh();
   waitForInput(keyQueueLength() > 0 ? 0 : timeoutMs(UINT64_MAX));
-  endIfSignalled();
 }
 
 void WindowHost::delay(uint32_t delay_ms) {
-  endIfSignalled();
   printer_.flush();
   const uint64_t end_ms = nowMs() + delay_ms;
   refresh();
   while (nowMs() < end_ms) {
     waitForInput(timeoutMs(end_ms));
-    endIfSignalled();
     showCloseNotice();
     refresh();
   }
   if (delay_ms == 0) waitForInput(0);
-  endIfSignalled();
-}
-
-// The program waits here, so its state is whole: its last save, the note on standard error, then
-// the end of the signal that asked for it.
-void WindowHost::endIfSignalled() {
-  const int sig = pendingEndSignal();
-  if (sig == 0) return;
-  const std::string note = runEndRequestHandler();
-  printer_.flush();
-  shutdown(128 + sig);
-  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
-  std::fflush(stderr);
-  endOfSignal(sig);
 }
 
 void WindowHost::exitProgram(int code) {
-  printer_.flush();
+  const std::string printer_words = printer_.finish(kPrinterGraceMs);
   shutdown(code);
+  std::fputs(printer_words.c_str(), stderr);
   std::exit(code);
 }
 
@@ -259,7 +226,13 @@ void WindowHost::waitForInput(int timeout_ms) {
     const uint64_t now = nowMs();
     int wait_ms = -1;
     if (end_ms != UINT64_MAX) wait_ms = end_ms > now ? static_cast<int>(std::min<uint64_t>(end_ms - now, 60'000)) : 0;
-    const int got = wait_ms == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms < 0 ? 60'000 : wait_ms);
+    int got = 0;
+    if (wait_ms == 0) {
+      got = SDL_PollEvent(&event);
+    } else {
+      const ProgramWait wait;  // an ending signal may make the last save meanwhile
+      got = SDL_WaitEventTimeout(&event, wait_ms < 0 ? 60'000 : wait_ms);
+    }
     if (got == 0) {
       if (end_ms != UINT64_MAX && nowMs() >= end_ms) return;
       if (wait_ms == 0) return;
@@ -274,8 +247,6 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       requestClose();
-      return true;
-    case SDL_USEREVENT:  // an ending signal is waiting (end_signals.h)
       return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/printer_file.h"
+#include "host/common/printer_port.h"
 #include "host/compose/console_font.h"
 #include "host/compose/frame_compose.h"
 #include "host/compose/picture_fit.h"
@@ -35,8 +35,8 @@ class WindowHost final : public Host {
   // False, with `error` saying why and nothing left open, when a font cannot be read or SDL finds
   // no display.
   bool start(std::string* error);
-  // Where the printer port writes: a file path or "|command" (see printer_file.h).
-  void setPrinter(std::string target) { printer_.setTarget(std::move(target)); }
+  // Where the printer port's printouts go (see printer_target.h).
+  void setPrinter(PrinterTarget target) { printer_.setTarget(std::move(target)); }
 
   void idle() override;
   void delay(uint32_t delay_ms) override;
@@ -61,8 +61,6 @@ class WindowHost final : public Host {
   // Milliseconds until the next blink phase that changes the picture, or until `limit_ms`,
   // whichever is first; -1 when nothing is due.
   int timeoutMs(uint64_t limit_ms);
-  // After SIGHUP, SIGTERM or SIGINT (end_signals.h): the program's last save, then the end.
-  void endIfSignalled();
   // The title says whether a close request is held.
   void showCloseNotice();
   // Closes the window and SDL, once; `status` is the exit status on its way, should the display
@@ -95,5 +93,5 @@ class WindowHost final : public Host {
   bool drop_text_ = false;         // the key press just handled was a key word: drop its text
   uint32_t drop_text_stamp_ = 0;
   bool close_notice_ = false;
-  PrinterFile printer_;
+  PrinterPort printer_;
 };

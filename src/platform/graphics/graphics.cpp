@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/graphics/font_8x8.h"
 #include "platform/graphics/font_small.h"
+#include "platform/graphics/graphics_record.h"
 #include "platform/graphics/text_runs.h"
 #include "platform/machine.h"
 #include "platform/video_bios.h"
@@ -116,6 +118,29 @@ struct GraphState {
 
 GraphState gfx;
 
+bool g_recording = false;
+std::vector<DrawCall> g_record;
+
+// One drawing call into the record, with the clip box it was drawn in.
+void record(DrawCall::Kind kind, uint8_t colour, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const ClipBox& box,
+            const char* text = nullptr) {
+  if (!g_recording) return;
+  DrawCall call;
+  call.kind = kind;
+  call.colour = colour;
+  call.size = gfx.size;
+  call.x1 = x1;
+  call.y1 = y1;
+  call.x2 = x2;
+  call.y2 = y2;
+  call.clip_left = box.left;
+  call.clip_top = box.top;
+  call.clip_right = box.right;
+  call.clip_bottom = box.bottom;
+  if (text != nullptr) call.text = text;
+  g_record.push_back(std::move(call));
+}
+
 void fail(int16_t code) { gfx.result = code; }
 
 // The library is open: initgraph succeeded and neither closegraph nor a machine power-on
@@ -163,6 +188,10 @@ void showMode(const ModeInfo* m) {
   textRunsReset();
   setGraphicsVideoMode(m->bios_mode);
   graphdefaults();
+  if (g_recording) {
+    g_record.clear();
+    record(DrawCall::Fill, 0, 0, 0, s.width_px - 1, s.height_px - 1, clipBox());
+  }
   touch();
 }
 
@@ -247,13 +276,17 @@ void lineAbs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour, con
 void lineRel(int x1, int y1, int x2, int y2) {
   const int64_t ox = gfx.viewport.left;
   const int64_t oy = gfx.viewport.top;
-  lineAbs(ox + x1, oy + y1, ox + x2, oy + y2, gfx.colour, clipBox());
+  const ClipBox box = clipBox();
+  lineAbs(ox + x1, oy + y1, ox + x2, oy + y2, gfx.colour, box);
+  record(DrawCall::Line, gfx.colour, ox + x1, oy + y1, ox + x2, oy + y2, box);
 }
 
-int64_t scaleSmall(int64_t units) {
+int64_t scaleSmallAt(int64_t units, int size) {
   // Round half up; the grid is never negative.
-  return (units * gfx.size * 2 + kSmallDesignSize) / (2 * kSmallDesignSize);
+  return (units * size * 2 + kSmallDesignSize) / (2 * kSmallDesignSize);
 }
+
+int64_t scaleSmall(int64_t units) { return scaleSmallAt(units, gfx.size); }
 
 int64_t smallAdvanceUnits(const char* text) {
   int64_t units = 0;
@@ -278,6 +311,44 @@ void drawText8x8(int64_t x, int64_t y, const char* text, const ClipBox& box) {
 }
 
 void drawTextSmall(int64_t x, int64_t y, const char* text, const ClipBox& box) {
+  struct Pen {
+    uint8_t colour;
+    const ClipBox* box;
+  } pen = {gfx.colour, &box};
+  smallTextStrokes(x, y, text, gfx.size, [](int64_t x1, int64_t y1, int64_t x2, int64_t y2, void* context) {
+    const Pen& p = *static_cast<const Pen*>(context);
+    lineAbs(x1, y1, x2, y2, p.colour, *p.box);
+  }, &pen);
+}
+
+void drawText(int x, int y, const char* text) {
+  if (text == nullptr) return;
+  const int64_t ax = static_cast<int64_t>(gfx.viewport.left) + x;
+  const int64_t ay = static_cast<int64_t>(gfx.viewport.top) + y;
+  const ClipBox box = clipBox();
+  record(gfx.font == FontSmall ? DrawCall::TextSmall : DrawCall::Text8x8, gfx.colour, ax, ay, ax, ay, box, text);
+  if (gfx.font == FontSmall) {
+    drawTextSmall(ax, ay, text, box);
+  } else {
+    drawText8x8(ax, ay, text, box);
+    if (gfx.size == 1) noteTextRun(ax, ay, text, gfx.colour, box.left, box.top, box.right, box.bottom);
+  }
+  touch();
+}
+
+}  // namespace
+
+// ---- the record of drawing calls ---------------------------------------------------------------------
+
+void setGraphicsRecording(bool on) {
+  g_recording = on;
+  g_record.clear();
+}
+
+const std::vector<DrawCall>& graphicsRecording() { return g_record; }
+
+void smallTextStrokes(int64_t x, int64_t y, const char* text, int size,
+                      void (*stroke)(int64_t x1, int64_t y1, int64_t x2, int64_t y2, void* context), void* context) {
   int64_t pen = 0;  // grid units from the text's left edge
   for (const char* p = text; *p != '\0'; ++p) {
     const SmallGlyph& glyph = smallGlyph(static_cast<uint8_t>(*p));
@@ -287,16 +358,16 @@ void drawTextSmall(int64_t x, int64_t y, const char* text, const ClipBox& box) {
     bool single = true;  // the polyline so far is one point
     for (const char* q = glyph.strokes;; ++q) {
       if (*q == ' ' || *q == '\0') {
-        if (pen_down && single) lineAbs(last_x, last_y, last_x, last_y, gfx.colour, box);
+        if (pen_down && single) stroke(last_x, last_y, last_x, last_y, context);
         pen_down = false;
         if (*q == '\0') break;
         continue;
       }
-      const int64_t px = x + scaleSmall(pen + (q[0] - '0'));
-      const int64_t py = y + scaleSmall(q[1] - '0');
+      const int64_t px = x + scaleSmallAt(pen + (q[0] - '0'), size);
+      const int64_t py = y + scaleSmallAt(q[1] - '0', size);
       ++q;
       if (pen_down) {
-        lineAbs(last_x, last_y, px, py, gfx.colour, box);
+        stroke(last_x, last_y, px, py, context);
         single = false;
       } else {
         pen_down = true;
@@ -308,22 +379,6 @@ void drawTextSmall(int64_t x, int64_t y, const char* text, const ClipBox& box) {
     pen += glyph.advance;
   }
 }
-
-void drawText(int x, int y, const char* text) {
-  if (text == nullptr) return;
-  const int64_t ax = static_cast<int64_t>(gfx.viewport.left) + x;
-  const int64_t ay = static_cast<int64_t>(gfx.viewport.top) + y;
-  const ClipBox box = clipBox();
-  if (gfx.font == FontSmall) {
-    drawTextSmall(ax, ay, text, box);
-  } else {
-    drawText8x8(ax, ay, text, box);
-    if (gfx.size == 1) noteTextRun(ax, ay, text, gfx.colour, box.left, box.top, box.right, box.bottom);
-  }
-  touch();
-}
-
-}  // namespace
 
 // ---- set-up and modes -----------------------------------------------------------------------------
 
@@ -508,7 +563,9 @@ void bar(int left, int top, int right, int bottom) {
   if (top > bottom) std::swap(top, bottom);
   const int64_t ox = gfx.viewport.left;
   const int64_t oy = gfx.viewport.top;
-  fillAbs(ox + left, oy + top, ox + right, oy + bottom, gfx.fill_colour, clipBox());
+  const ClipBox box = clipBox();
+  fillAbs(ox + left, oy + top, ox + right, oy + bottom, gfx.fill_colour, box);
+  record(DrawCall::Fill, gfx.fill_colour, ox + left, oy + top, ox + right, oy + bottom, box);
   touch();
 }
 
@@ -545,7 +602,9 @@ void putpixel(int x, int y, int colour) {
   if (!ready()) return;
   const int64_t ax = static_cast<int64_t>(gfx.viewport.left) + x;
   const int64_t ay = static_cast<int64_t>(gfx.viewport.top) + y;
-  lineAbs(ax, ay, ax, ay, static_cast<uint8_t>(colour & 0x0F), clipBox());
+  const ClipBox box = clipBox();
+  lineAbs(ax, ay, ax, ay, static_cast<uint8_t>(colour & 0x0F), box);
+  record(DrawCall::Pixel, static_cast<uint8_t>(colour & 0x0F), ax, ay, ax, ay, box);
   touch();
 }
 

@@ -136,6 +136,8 @@ int kurvanaMain() {
         break;
       }
       case 'r': setEndRequestHandler(lastSave); break;
+      case 'b':  // busy for ever, never waiting: an ending signal must still save
+        for (volatile long spin = 0;;) spin = spin + 1;
       case 'c': {
         const uint16_t shape = biosWord(kBiosCursorShape);
         biosSetCursorShape(static_cast<uint8_t>((shape >> 8) ^ 0x20), static_cast<uint8_t>(shape & 0xFF));

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -716,6 +718,78 @@ TEST(WindowE2E, EndSignalsSaveUnsavedFunctionsFirst) {
     EXPECT_EQ(program.exitCode(2000), 128 + SIGHUP);
     EXPECT_FALSE(fs::exists(program.dir() / "REDNING.FNK"));
     EXPECT_EQ(program.output(), "");
+  }
+}
+
+// Printer targets that never take the printout, in the window: a FIFO without reader and a
+// command that never reads. D on the graph screen is answered (the cross moves on as in the
+// headless run), Esc gives the menu back, and SIGTERM saves the unsaved function first.
+TEST(WindowE2E, PrinterThatTakesNothingHoldsNothingUp) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  TempDir headless_dir;
+  const std::vector<ScriptKey> graph = {{charKey('d'), kGraphKeyMs}, {kRight, kGraphKeyMs}, {kEsc, kGraphKeyMs}};
+  const HeadlessRun expected =
+      headlessRun(textKeys(" ") + kDefineSin + textKeys("g") + graph + textKeys("an"), MachineConfig{}, headless_dir.path);
+  // Key waits: 11 menu, 12 the graph screen, 13 after D, 14 after Right, 15 menu.
+  ASSERT_GE(expected.waits.size(), 15u);
+  TempDir fifo_dir;
+  const fs::path fifo = fifo_dir.path / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  for (const std::string& target : {fifo.string(), std::string("|sleep 300")}) {
+    SCOPED_TRACE(target);
+    Program program(x, KURVANA_BIN, {"--window", "--printer", target});
+    ASSERT_FALSE(program.window().empty()) << program.output();
+    defineSine(program);
+    program.keys("g");
+    ASSERT_EQ(waitForPicture(x, program, expected.waits[11], "printer-graph"), 0);
+    program.keys("d");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[12], "printer-printed"), 0);
+    program.keys("Right");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[13], "printer-right"), 0);
+    program.keys("Escape");
+    EXPECT_EQ(waitForPicture(x, program, expected.waits[14], "printer-menu"), 0);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(fs::exists(program.dir() / "REDNING.FNK") ? fs::file_size(program.dir() / "REDNING.FNK") : 0u,
+              kFunctionFileSize);
+    EXPECT_NE(program.output().find("the unsaved functions are saved in REDNING.FNK\n"), std::string::npos)
+        << program.output();
+  }
+}
+
+// Every signal that ends a program, sent to the window probe with a last save registered (twice),
+// runs the save once and ends by the signal with the file named: while it waits for a key, and
+// while it is busy and never waits.
+TEST(WindowE2E, EveryEndingSignalSavesFirst) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  struct SignalCase {
+    int signal;
+    bool busy;
+  };
+  std::vector<SignalCase> cases;
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU,
+                        SIGXFSZ, SIGPWR, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT})
+    cases.push_back({sig, false});
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) cases.push_back({sig, true});
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.busy ? ", busy" : ", waiting"));
+    Program probe(x, KURVANA_WINDOW_PROBE_BIN);
+    ASSERT_FALSE(probe.window().empty()) << probe.output();
+    probe.type("r");
+    ASSERT_TRUE(waitUntil([&] { return probe.output() == "1372 0\n"; })) << probe.output();
+    if (c.busy) {
+      probe.type("b");
+      ASSERT_TRUE(waitUntil([&] { return probe.output() == "1372 0\n3062 0\n"; })) << probe.output();
+    }
+    probe.signal(c.signal);
+    probe.signal(c.signal);
+    EXPECT_EQ(probe.exitCode(), 128 + c.signal);
+    EXPECT_EQ(fileBytes(probe.dir() / "LAST.FNK"), "saved");
+    EXPECT_NE(probe.output().find("probe: last save in LAST.FNK\n"), std::string::npos) << probe.output();
   }
 }
 

@@ -31,8 +31,8 @@
 #include "platform/pc_keys.h"
 #include "platform/text_display.h"
 #include "shell/kurvana_main.h"
-#include "tools/kurvana-prn/paper_render.h"
-#include "tools/kurvana-prn/printer_stream.h"
+#include "host/common/paper_render.h"
+#include "host/common/printer_stream.h"
 #include "bench/bench_functions.h"
 #include "functions/function_file.h"
 

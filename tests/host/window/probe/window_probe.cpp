@@ -1,9 +1,13 @@
 // A stand-in for the program, linked with the real `kurvana` entry and window host for the
 // end-to-end tests: it shows the key words it receives on a text screen, draws a graphics frame
-// through the graphics library on 'g' (Esc back to text), and ends on 'q'. Every key word also
+// through the graphics library on 'g' (Esc back to text), and ends on 'q'; 'r' registers a last
+// save (LAST.FNK) for an end from outside and 'b' keeps it busy for ever. Every key word also
 // goes to standard output with the Ctrl-Break flag ("3B00 0"), so a test can read them exactly.
 #include <cstdio>
+#include <string>
 
+#include "platform/dos_files.h"
+#include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
 #include "platform/video_bios.h"
@@ -17,6 +21,15 @@ void put(int column, int row, const char* text, uint8_t attr) {
   for (int i = 0; text[i] != 0; ++i)
     pokeTextWord(base + static_cast<uint32_t>((row * 80 + column + i) * 2),
                  static_cast<uint16_t>((attr << 8) | static_cast<uint8_t>(text[i])));
+}
+
+// The last save when ended from outside: a small file, and the line that names it.
+std::string lastSave() {
+  const int16_t handle = dosCreate("LAST.FNK");
+  if (handle < 0) return "probe: last save failed";
+  dosWrite(handle, "saved", 5);
+  dosClose(handle);
+  return "probe: last save in LAST.FNK";
 }
 
 uint16_t g_keys[8] = {};
@@ -57,6 +70,10 @@ int kurvanaMain() {
       continue;
     }
     if ((key & 0xFF) == 'q') return 0;
+    if ((key & 0xFF) == 'r') setEndRequestHandler(lastSave);
+    if ((key & 0xFF) == 'b') {
+      for (volatile long spin = 0;;) spin = spin + 1;
+    }
     if ((key & 0xFF) == 'g' && drawProbeFrame()) continue;
     paint();
     setBiosByte(kBiosCtrlBreak, static_cast<uint8_t>(biosByte(kBiosCtrlBreak) & 0x7F));

@@ -1,5 +1,5 @@
 // Dots onto pages: each pin's disc filled where pixel centres lie within its radius.
-#include "tools/kurvana-prn/paper_render.h"
+#include "host/common/paper_render.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kPaperRgb = 0xFFFFFF;
 constexpr uint32_t kInkRgb = 0x1C1C28;  // a worn black ribbon
 
-int pageOf(int64_t y) { return static_cast<int>(y / kPageHeightY); }
+int pageOf(int64_t y, const PaperSize& size) { return static_cast<int>(y / size.form_y); }
 
 }  // namespace
 
@@ -18,24 +18,24 @@ double dotCentreX(const BitImage& image, size_t column) {
          (static_cast<double>(image.x) + (static_cast<double>(column) + 0.5) * image.step) / kUnitsPerInchX;
 }
 
-int pageCount(const PrinterPaper& paper) {
+int pageCount(const PrinterPaper& paper, const PaperSize& size) {
   if (paper.paper_used_y <= 0) return paper.images.empty() ? 0 : 1;
-  return pageOf(paper.paper_used_y - 1) + 1;
+  return pageOf(paper.paper_used_y - 1, size) + 1;
 }
 
-bool pageHasDots(const PrinterPaper& paper, int page) {
+bool pageHasDots(const PrinterPaper& paper, int page, const PaperSize& size) {
   for (const BitImage& image : paper.images) {
-    if (pageOf(image.y) > page || pageOf(image.y + 8 * kDotPitchY - 1) < page) continue;
+    if (pageOf(image.y, size) > page || pageOf(image.y + 8 * kDotPitchY - 1, size) < page) continue;
     for (const uint8_t column : image.columns)
       if (column != 0) return true;
   }
   return false;
 }
 
-GraphicsScreen renderPage(const PrinterPaper& paper, int page, int dpi) {
+GraphicsScreen renderPage(const PrinterPaper& paper, int page, int dpi, const PaperSize& size) {
   GraphicsScreen screen;
-  screen.width_px = static_cast<int>(std::lround(kPaperWidthInches * dpi));
-  screen.height_px = 11 * dpi;
+  screen.width_px = static_cast<int>(std::lround(size.width_in * dpi));
+  screen.height_px = static_cast<int>(std::lround(size.height_in * dpi));
   screen.pixels.assign(static_cast<size_t>(screen.width_px) * static_cast<size_t>(screen.height_px), kPaperIndex);
   screen.rgb[kPaperIndex] = kPaperRgb;
   screen.rgb[kInkIndex] = kInkRgb;
@@ -47,8 +47,8 @@ GraphicsScreen renderPage(const PrinterPaper& paper, int page, int dpi) {
   for (const BitImage& image : paper.images) {
     for (int bit = 0; bit < 8; ++bit) {
       const int64_t pin_y = image.y + bit * kDotPitchY;
-      if (pageOf(pin_y) != page) continue;  // a band across a page end prints on both pages
-      const double cy = (static_cast<double>(pin_y % kPageHeightY) + 0.5 * kDotPitchY) / kUnitsPerInchY * dpi;
+      if (pageOf(pin_y, size) != page) continue;  // a band across a page end prints on both pages
+      const double cy = (static_cast<double>(pin_y % size.form_y) + 0.5 * kDotPitchY) / kUnitsPerInchY * dpi;
       const uint8_t mask = static_cast<uint8_t>(0x80 >> bit);
       const int top = std::max(0, static_cast<int>(cy) - reach);
       const int bottom = std::min(screen.height_px - 1, static_cast<int>(cy) + reach);

@@ -1,6 +1,6 @@
 // The printer's command interpreter: carriage, line spacing, pitch, bit images, and the
 // parameter lengths of the commands it skips.
-#include "tools/kurvana-prn/printer_stream.h"
+#include "host/common/printer_stream.h"
 
 namespace {
 
