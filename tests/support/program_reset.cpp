@@ -17,7 +17,6 @@
 #include "platform/file_system.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/text_runs.h"
-#include "platform/host.h"
 #include "platform/machine.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
