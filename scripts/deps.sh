@@ -18,6 +18,7 @@ test_packages=(
   xvfb xterm kitty xdotool x11-apps imagemagick xfonts-base
   emscripten node-acorn
   chromium chromium-driver python3-selenium
+  dpkg-dev
 )
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;

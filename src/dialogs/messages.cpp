@@ -140,3 +140,9 @@ void showAbout() {
   closeWindow();
   aboutBusy = false;
 }
+
+void resetMessages() {
+  helpBusy = false;
+  functionListBusy = false;
+  aboutBusy = false;
+}

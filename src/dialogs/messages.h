@@ -16,3 +16,5 @@ void showCompileError(int16_t status);
 void showHelp();
 void showFunctionList();
 void showAbout();
+// Clears the four busy flags, as at start (for tests that run many cases in one process).
+void resetMessages();

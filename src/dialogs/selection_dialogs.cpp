@@ -88,3 +88,8 @@ void deleteAllFunctions() {
   drawStatusLine();
   closeWindow();
 }
+
+void resetSelectionDialogs() {
+  mainFunctionBusy = false;
+  shownFunctionsBusy = false;
+}

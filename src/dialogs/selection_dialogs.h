@@ -7,3 +7,5 @@ void chooseShownFunctions();
 void chooseMainFunction();
 // "SLETT FUNKSJONER": delete all functions after confirmation.
 void deleteAllFunctions();
+// Clears the F4 and F5 busy flags, as at start (for tests that run many cases in one process).
+void resetSelectionDialogs();

@@ -40,12 +40,14 @@ void findValidPoint() {
 
 long searchLimit() { return static_cast<long>(graphState.computations) + 3; }
 
-// Steps X by `delta` until a valid point is found or X passes `limit` in that direction.
-void search(double delta, double limit) {
+// Steps X by `delta` until a valid point is found or X passes `limit`: while X <= limit for the
+// start and the move right, X >= limit for the move left. The test does not follow the sign of
+// `delta`: in a crossed window (from 10 to -10) the step is negative and the start search takes no
+// step at all, as the comparisons give.
+void search(double delta, double limit, bool up_to_limit) {
   GraphCursor& c = graphCursor;
-  const bool right = delta > 0;
   setCallAllowance(kGraphCallAllowance);
-  for (long i = 0; i < searchLimit() && c.cursorRow < 0 && (right ? c.cursorX <= limit : c.cursorX >= limit); ++i) {
+  for (long i = 0; i < searchLimit() && c.cursorRow < 0 && (up_to_limit ? c.cursorX <= limit : c.cursorX >= limit); ++i) {
     findValidPoint();
     if (c.cursorRow >= 0) break;
     const double next = c.cursorX + delta;
@@ -61,7 +63,7 @@ void move(bool right) {
   c.cursorRow = -1;
   const double delta = right ? c.cursorStep : -c.cursorStep;
   c.cursorX += delta;
-  search(delta, right ? graphState.winXMax + c.cursorStep : graphState.winXMin);
+  search(delta, right ? graphState.winXMax + c.cursorStep : graphState.winXMin, right);
   if (c.cursorRow < 0) {
     c.cursorCol = before.cursorCol;
     c.cursorRow = before.cursorRow;
@@ -141,8 +143,9 @@ void runGraphCursor() {
   }
   c.cursorStep = g.xSampleStep;
   c.cursorX = g.winXMin;
+  c.cursorY = 0;  // shown as it is when the search takes no step (a crossed X range)
   c.cursorRow = -1;
-  search(c.cursorStep, g.winXMax);
+  search(c.cursorStep, g.winXMax, true);
   writeReadout();
   c.pendingKey = 0;
   for (;;) {

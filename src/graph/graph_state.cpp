@@ -42,17 +42,20 @@ void computeGraphLayout() {
   const double y_range = g.winYMax - g.winYMin;
   g.plottable = false;
   g.xScale = g.yScale = g.xOrigin = g.yOrigin = g.xSampleStep = g.ySampleStep = 0;
-  // Equal or crossed ends and no computations would divide by zero or sample nothing; ranges
-  // beyond the double range give infinite or zero scales. Such a window is not plotted.
-  if (!(x_range > 0) || !(y_range > 0) || g.computations <= 0 || w <= 2 * kMarginPx || h <= 2 * kMarginPx) return;
+  // Equal ends and no computations would divide by zero; ranges beyond the double range give
+  // infinite or zero scales. Such a window is not plotted. A crossed range (from 10 to -10) is a
+  // proper one: its scale and sampling step are negative, the curve loops take no sample and the
+  // axes and marks stand where the formulas put them.
+  if (!(x_range != 0) || !(y_range != 0) || g.computations <= 0 || w <= 2 * kMarginPx || h <= 2 * kMarginPx) return;
   g.xScale = (w - 2 * kMarginPx) / x_range;
   g.yScale = (h - 2 * kMarginPx) / y_range;
   g.xOrigin = w / 2 - (x_range / 2 + g.winXMin) * g.xScale;
   g.yOrigin = h / 2 + (y_range / 2 + g.winYMin) * g.yScale;
   g.xSampleStep = x_range / g.computations;
   g.ySampleStep = y_range / g.computations;
-  g.plottable = isFiniteNumber(x_range) && isFiniteNumber(y_range) && isFiniteNumber(g.xScale) && isFiniteNumber(g.yScale) && g.xScale > 0 &&
-                g.yScale > 0 && isFiniteNumber(g.xOrigin) && isFiniteNumber(g.yOrigin) && g.xSampleStep > 0 && g.ySampleStep > 0;
+  g.plottable = isFiniteNumber(x_range) && isFiniteNumber(y_range) && isFiniteNumber(g.xScale) && isFiniteNumber(g.yScale) &&
+                g.xScale != 0 && g.yScale != 0 && isFiniteNumber(g.xOrigin) && isFiniteNumber(g.yOrigin) &&
+                g.xSampleStep != 0 && g.ySampleStep != 0;
 }
 
 int16_t toPixel(double value) {

@@ -21,8 +21,8 @@ struct GraphState {
   double xSampleStep = 0;  // (winXMax - winXMin) / computations: curves and cursor
   double ySampleStep = 0;  // (winYMax - winYMin) / computations: inverses
   int16_t computations = 0;  // the main function's, at least 1 when `plottable`
-  // The window is a proper one and every scale, origin and step above is a finite positive (or,
-  // for the origins, finite) number. When it is not, the plot area stays empty and the screen has
+  // The window is a proper one (its ends differ; they may be crossed) and every scale, origin and
+  // step above is a finite non-zero (or, for the origins, finite) number. When it is not, the plot area stays empty and the screen has
   // no cursor: the legend, the bottom lines and the frame are all it shows.
   bool plottable = false;
   int16_t outOfWindow = 0;       // mapX or mapY had to clamp a value

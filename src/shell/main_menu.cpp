@@ -103,3 +103,8 @@ void runMainMenu() {
     runEntry(selectedEntry);
   }
 }
+
+void resetMainMenu() {
+  selectedEntry = 0;
+  leaveRequested = false;
+}

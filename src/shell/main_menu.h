@@ -9,3 +9,6 @@ void runMainMenu();
 
 // The highlighted entry, 0 to 6; kept from one pass to the next.
 int16_t mainMenuSelection();
+// The first entry highlighted and no leave pending, as at start (for tests that run many cases in
+// one process).
+void resetMainMenu();

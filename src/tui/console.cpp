@@ -130,6 +130,8 @@ void forEachRectRow(int16_t left, int16_t top, int16_t right, int16_t bottom, Vi
 
 }  // namespace
 
+void conForget() { g_con = ConsoleState{}; }
+
 void conInitialise() {
   g_con.initialised = true;
   uint16_t segment = biosByte(kBiosVideoMode) == 7 ? 0xB000 : 0xB800;

@@ -81,3 +81,6 @@ FarAddress conTextMemory();
 // does at its end. For code (and tests) that set the machine up behind the console's back, such as
 // machineReset.
 void conInitialise();
+// Forgets what conInitialise read, so that the next operation reads the machine afresh, as the
+// program's first one does (for tests that power on another machine after a reset).
+void conForget();

@@ -119,19 +119,25 @@ struct WindowCase {
   std::vector<WindowLine> lines;  // every other inner row is blank
 };
 
+// The lines with letters beyond ASCII, converted apart from the table below (clang 14 fails on
+// the literals inside its nested initialisers).
+const char* const kTextScreenHeading = "Tastekoder som gjelder på tekstskjerm"_cp;
+const char* const kGraphScreenHeading = "Tastekoder som gjelder på grafikkskjerm"_cp;
+const char* const kCursorKeysLine = "\x1b/\x1a        - Flytt koordinatmarkør"_cp;
+
 // Screen lines of the help and function-list windows, as code page 865 bytes.
 const std::vector<WindowCase>& windowCases() {
   static const std::vector<WindowCase> cases = {
       {"help", showHelp, 9, 70, 20,
-       {{6, 22, "Tastekoder som gjelder på tekstskjerm"_cp, Ink::Heading},
+       {{6, 22, kTextScreenHeading, Ink::Heading},
         {7, 17, "ESC - Avbryt handling (utelate evt. endringer)", Ink::Text},
         {8, 17, "F2  - Lagre funksjoner a(x) - z(x)", Ink::Text},
         {9, 17, "F3  - Vis standardfunksjoner", Ink::Text},
         {10, 17, "F4  - Velg funksjoner som skal vises", Ink::Text},
         {11, 17, "F5  - Velg hovedfunksjon", Ink::Text},
-        {13, 21, "Tastekoder som gjelder på grafikkskjerm"_cp, Ink::Heading},
+        {13, 21, kGraphScreenHeading, Ink::Heading},
         {14, 19, "ESC/Return - Til tekstskjerm", Ink::Text},
-        {15, 19, "\x1b/\x1a        - Flytt koordinatmarkør"_cp, Ink::Text},
+        {15, 19, kCursorKeysLine, Ink::Text},
         {16, 19, "D          - Dump skjermbildet til skriver", Ink::Text},
         {17, 32, "(IBM Graphics-kompatibel)", Ink::Text},
         {19, 34, "Trykk en tast", Ink::Prompt}}},

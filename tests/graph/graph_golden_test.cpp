@@ -1,6 +1,7 @@
 // Golden images of the whole graph screen, cursor not started: a few function sets on VGA, EGA,
 // CGA and Hercules, compared pixel by pixel with the reviewed PNGs in golden/. To regenerate them
-// after a deliberate change, run with KURVANA_UPDATE_GOLDEN=1 and look at every rewritten image.
+// after a deliberate change, run with KURVANA_UPDATE_GOLDEN=1 (which fails every case it rewrote)
+// and look at every rewritten image.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -63,7 +64,8 @@ TEST_P(GraphGolden, MatchesReviewedImage) {
   const char* update = std::getenv("KURVANA_UPDATE_GOLDEN");
   if (update != nullptr && update[0] != '\0') {
     ASSERT_EQ(writeGraphicsPng(actual, path.c_str()), 0) << path;
-    return;
+    // A rewritten image proves nothing until someone has looked at it: the run fails.
+    FAIL() << "KURVANA_UPDATE_GOLDEN is set: wrote " << path << "; look at it, then run again without the variable";
   }
   GraphicsScreen golden;
   ASSERT_EQ(readGraphicsPng(path.c_str(), &golden), 0) << "missing golden image " << path;

@@ -64,6 +64,30 @@ inline int countInk(int left, int top, int right, int bottom) {
   return area - countColour(left, top, right, bottom, standardSetup.backgroundColour);
 }
 
+// Whether `text`, written with outtextxy at the absolute (x, y) in `colour` and the current text
+// style, is exactly what the screen shows in the text's box and a `border` of pixels around it
+// (0 for lines that touch each other): the box is cleared and the text drawn there afresh,
+// compared, and the screen's pixels put back.
+inline bool textStandsAt(int x, int y, const char* text, int colour, int border = 1) {
+  GraphicsScreen& s = graphicsScreen();
+  const int left = std::max(0, x - border), top = std::max(0, y - border);
+  const int right = std::min(s.width_px - 1, x + textwidth(text) - 1 + border);
+  const int bottom = std::min(s.height_px - 1, y + textheight(text) - 1 + border);
+  const std::vector<uint8_t> before = s.pixels;
+  setfillstyle(kSolidFill, standardSetup.backgroundColour);
+  bar(left, top, right, bottom);
+  setcolor(colour);
+  outtextxy(x, y, text);
+  bool same = true;
+  for (int row = top; row <= bottom; ++row)
+    for (int column = left; column <= right; ++column) {
+      const size_t at = static_cast<size_t>(row) * static_cast<size_t>(s.width_px) + static_cast<size_t>(column);
+      same = same && before[at] == s.pixels[at];
+    }
+  s.pixels = before;
+  return same;
+}
+
 // The ink mask a printer makes of an IBM Graphics bit-image stream as the screen dump sends it:
 // after the prologue, bands of eight rows, each "7 spaces, ESC letter n1 n2, data, CR LF". Returns
 // false when the stream does not have that form; `width` and `rows` receive the mask's size.

@@ -2,11 +2,13 @@
 // and the notice, the sampling of the curves, and windows that cannot be plotted as they stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "graph/curves.h"
 #include "graph/sample.h"
 #include "graph_test_support.h"
 #include "host/headless/headless_host.h"
@@ -46,12 +48,47 @@ TEST_F(Plot, NoFunctionShowsFrameBottomLinesAndAxes) {
   EXPECT_EQ(countInk(0, 0, 639, 7), 0);
   EXPECT_EQ(countColour(0, 17, 639, 17, standardSetup.frameColour), 640);   // frame, top
   EXPECT_EQ(countColour(0, 438, 639, 438, standardSetup.frameColour), 640); // and bottom
-  EXPECT_GT(countColour(1, 447, 300, 454, standardSetup.cursorColour), 0);  // "Ant. X-verdier: 320"
-  EXPECT_EQ(countInk(1, 455, 300, 462), 0);                                  // the empty row
-  EXPECT_GT(countColour(1, 463, 300, 478, standardSetup.cursorColour), 0);  // X and Y ranges
+  // The bottom lines at plotBottom + 10, + 2 and + 3 line heights + 10; the row between is empty.
+  EXPECT_TRUE(textStandsAt(1, 447, "Ant. X-verdier: 320", standardSetup.cursorColour));
+  EXPECT_EQ(countInk(1, 455, 300, 462), 0);
+  EXPECT_TRUE(textStandsAt(1, 463, "X \xEE [ -10, 10 ]", standardSetup.cursorColour, 0));
+  EXPECT_TRUE(textStandsAt(1, 471, "Y \xEE [ -7.75, 7.75 ]", standardSetup.cursorColour, 0));
   EXPECT_EQ(countColour(1, 18, 638, 437, standardSetup.axesColour), countInk(1, 18, 638, 437));
-  EXPECT_GT(countColour(1, oy(), 638, oy(), standardSetup.axesColour), 600);  // the X axis
   EXPECT_EQ(graphState.leftWindowNotice, 0);
+}
+
+// The default VGA window worked out from the mapping formulas: W = 637, H = 419, xScale = 31.05,
+// yScale = 26, xOrigin = 318.5 and yOrigin = 209.5 (plot columns and rows; absolute ones are one
+// column and 18 rows further). The X axis spans mapX(-10) = 7 to mapX(10) = 628 on row 209, the
+// Y axis mapY(-7.75) = 410 to mapY(7.75) = 7 on column 318.
+TEST_F(Plot, DefaultWindowMapsAsWorkedOutByHand) {
+  defineFunction('f', "2");
+  drawPicture();
+  const int axes = standardSetup.axesColour;
+  const int background = standardSetup.backgroundColour;
+  EXPECT_EQ(countColour(8, 227, 629, 227, axes), 622);  // the X axis
+  EXPECT_EQ(pixel(7, 227), background);
+  EXPECT_EQ(pixel(630, 227), background);
+  EXPECT_EQ(countColour(319, 25, 319, 174, axes) + countColour(319, 176, 319, 428, axes), 403);  // the Y axis,
+  EXPECT_EQ(pixel(319, 175), 14);                                                                // under f
+  EXPECT_EQ(pixel(319, 24), background);
+  EXPECT_EQ(pixel(319, 429), background);
+  // The X mark at 1: column trunc(318 + 31.05) = 349, rows 209 - 2 to trunc(209.5 + 2).
+  EXPECT_EQ(countColour(350, 225, 350, 229, axes), 5);
+  EXPECT_EQ(pixel(350, 224), background);
+  EXPECT_EQ(pixel(350, 230), background);
+  // The Y mark at -1: row trunc(209 + 26) = 235, columns 318 - 2 to 318 + 2.
+  EXPECT_EQ(countColour(317, 253, 321, 253, axes), 5);
+  EXPECT_EQ(pixel(316, 253), background);
+  EXPECT_EQ(pixel(322, 253), background);
+  // The numbers in the small font at size 3: "1.0" centred above the X mark, "-1.0" ending
+  // 4 pixels left of the Y axis, centred on its mark.
+  settextstyle(FontSmall, kHorizontalDir, 3);
+  const int w1 = textwidth("1.0"), h1 = textheight("1.0");
+  EXPECT_TRUE(textStandsAt(1 + 349 - w1 / 2, 18 + 209 - 5 - h1, "1.0", axes));
+  const int w2 = textwidth("-1.0"), h2 = textheight("-1.0");
+  EXPECT_TRUE(textStandsAt(1 + 318 - 4 - w2, 18 + 235 - h2 / 2, "-1.0", axes));
+  EXPECT_FALSE(textStandsAt(1 + 318 - 4 - w2 + 1, 18 + 235 - h2 / 2, "-1.0", axes));  // one pixel off
 }
 
 // The legend lists, in letter order, the functions with a text that are shown or main: not an
@@ -73,7 +110,11 @@ TEST_F(Plot, MainFunctionIsListedEvenWhenNotShown) {
   functionTable.shown['f' - 'a'] = 0;
   drawPicture();
   expectLegend("b(x)=1, f(x)=2");
-  EXPECT_GT(countColour(1, 18, 638, 437, 14), 500);
+  // f = 2 lies on plot row trunc(209.5) - 2 * 26 = 157, from the first sample at column
+  // trunc(318 - 9.9375 * 31.05) = 9 to the last at trunc(318 + 9.9375 * 31.05) = 626.
+  EXPECT_EQ(countColour(10, 175, 627, 175, 14), 618);
+  EXPECT_EQ(countColour(10, 201, 627, 201, 14), 618);  // b = 1, one mark higher, in the same colour
+  EXPECT_EQ(countColour(1, 18, 638, 437, 14), 2 * 618);
 }
 
 // Window X from 0 to 10: the Y axis lies on column 8 of the plot area and no mark stands left of
@@ -81,10 +122,14 @@ TEST_F(Plot, MainFunctionIsListedEvenWhenNotShown) {
 TEST_F(Plot, MarksFollowWindowAndSteps) {
   mainFunction().xFrom = 0;
   drawPicture();
+  // xOrigin = 637 / 2 - (10 / 2 + 0) * 62.1 = 8; the Y axis runs from row 7.5 to 410 of the plot area.
   EXPECT_EQ(ox(), g.plotLeft + 8);
-  EXPECT_GT(countColour(ox(), 30, ox(), 420, standardSetup.axesColour), 380);
+  EXPECT_EQ(countColour(9, 25, 9, 428, standardSetup.axesColour), 404);
+  EXPECT_EQ(pixel(9, 24), standardSetup.backgroundColour);
+  EXPECT_EQ(pixel(9, 429), standardSetup.backgroundColour);
   EXPECT_EQ(countColour(g.plotLeft, oy() - 2, ox() - 1, oy() + 2, standardSetup.axesColour), 0);
-  EXPECT_GT(countColour(ox() + 1, oy() - 2, 638, oy() - 1, standardSetup.axesColour), 0);
+  // The marks at 1 to 10, two pixels each just above the X axis (their numbers stand higher).
+  EXPECT_EQ(countColour(ox() + 1, oy() - 2, 638, oy() - 1, standardSetup.axesColour), 20);
 
   for (const double step : {0.0, -1.0}) {
     powerOnForGraph(Adapter::Vga);
@@ -93,7 +138,8 @@ TEST_F(Plot, MarksFollowWindowAndSteps) {
     const int x_marks = countColour(1, oy() - 2, ox() - 3, oy() - 1, standardSetup.axesColour) +
                         countColour(ox() + 3, oy() - 2, 638, oy() - 1, standardSetup.axesColour);
     EXPECT_EQ(x_marks, 0) << step;
-    EXPECT_GT(countColour(ox() - 2, 18, ox() - 2, 437, standardSetup.axesColour), 10) << step;  // Y marks
+    // The Y marks at +-1 to +-7 and the X axis cross column 318 - 2.
+    EXPECT_EQ(countColour(ox() - 2, 18, ox() - 2, 437, standardSetup.axesColour), 15) << step;
   }
 }
 
@@ -106,7 +152,7 @@ TEST_F(Plot, NoticeForCurvesNotForInverses) {
   EXPECT_EQ(countColour(1, 18, 638, 437, 14), 0);
   EXPECT_EQ(g.leftWindowNotice, 1);
   const int notice_left = g.plotRight - 28 * 8;
-  EXPECT_GT(countColour(notice_left, 447, 638, 454, 14), 100);
+  EXPECT_TRUE(textStandsAt(notice_left, 447, "Graf utenfor koordinatsystem", 14));
   EXPECT_EQ(countColour(1, 447, notice_left - 1, 454, 14), 0);
 
   powerOnForGraph(Adapter::Vga);
@@ -167,11 +213,15 @@ class Windows : public ::testing::TestWithParam<WindowCase> {};
 }  // namespace
 
 // Windows that divide by zero, leave the double range or would take billions of steps are drawn
-// in bounded time; those that cannot be plotted show the frame and bottom lines only.
-TEST_P(Windows, DrawInBoundedTime) {
+// with at most computations + 3 samples for the curve and for its inverse; those that cannot be
+// plotted show the frame and bottom lines only.
+TEST_P(Windows, DrawWithBoundedSampling) {
   const WindowCase& c = GetParam();
   HeadlessHost host;
   powerOnForGraph(Adapter::Vga);
+  int samples[2] = {0, 0};  // curve, inverse
+  setCurveSampleObserver([](const CurveSample& sample, void* counts) { ++static_cast<int*>(counts)[sample.inverse ? 1 : 0]; },
+                         samples);
   defineFunction('f', "SIN(x)*x", [&](FunctionDef& f) {
     f.xFrom = c.x_from;
     f.xTo = c.x_to;
@@ -188,7 +238,9 @@ TEST_P(Windows, DrawInBoundedTime) {
   if (!c.plottable) {
     EXPECT_EQ(countInk(1, 18, 638, 437), 0);
   }
-  EXPECT_GT(countColour(0, 17, 639, 17, standardSetup.frameColour), 600);
+  EXPECT_LE(samples[0], std::max<int>(c.computations, 0) + 3);
+  EXPECT_LE(samples[1], std::max<int>(c.computations, 0) + 3);
+  EXPECT_EQ(countColour(0, 17, 639, 17, standardSetup.frameColour), 640);
 }
 
 constexpr double kHuge = std::numeric_limits<double>::max();
@@ -198,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WindowCase{"equal_x_ends", 3, 3, -1, 1, 320, 1, 1, 1, false},
         WindowCase{"equal_y_ends", -1, 1, 2, 2, 320, 1, 1, 1, false},
-        WindowCase{"crossed_x_ends", 10, -10, -1, 1, 320, 1, 1, 1, false},
+        WindowCase{"crossed_x_ends", 10, -10, -1, 1, 320, 1, 1, 1, true},
         WindowCase{"no_computations", -10, 10, -8, 8, 0, 1, 1, 1, false},
         WindowCase{"negative_computations", -10, 10, -8, 8, -5, 1, 1, 1, false},
         WindowCase{"range_beyond_double", -kHuge, kHuge, -8, 8, 320, 1, 1, 1, false},
@@ -245,3 +297,60 @@ TEST_F(Plot, FanningOutSetIsDrawnWithinTheAllowance) {
   EXPECT_EQ(callAllowanceLeft(), -1);
   EXPECT_GT(countInk(1, 18, 638, 437), 0);
 }
+
+namespace {
+
+struct CrossedCase {
+  const char* id;
+  double x_from, x_to, y_from, y_to;
+};
+
+void PrintTo(const CrossedCase& c, std::ostream* os) { *os << c.id; }
+
+class CrossedWindow : public ::testing::TestWithParam<CrossedCase> {};
+
+}  // namespace
+
+// A crossed range is drawn as the formulas give it: a negative scale, the origin still at the
+// centre (the range's middle is 0), both axes on their default rows and columns, the marks and
+// numbers of the other axis only (the mark loops of the crossed one stop at once), and no curve.
+// A crossed X range takes no sample at all; with a crossed Y range every sample is clamped, so
+// nothing is joined and the notice shows.
+TEST_P(CrossedWindow, DrawnAsTheFormulasGiveIt) {
+  const CrossedCase& c = GetParam();
+  HeadlessHost host;
+  powerOnForGraph(Adapter::Vga);
+  int samples = 0;
+  setCurveSampleObserver([](const CurveSample&, void* count) { ++*static_cast<int*>(count); }, &samples);
+  defineFunction('f', "x/2", [&](FunctionDef& f) {
+    f.xFrom = c.x_from;
+    f.xTo = c.x_to;
+    f.yFrom = c.y_from;
+    f.yTo = c.y_to;
+  });
+  drawPicture();
+  const bool x_crossed = c.x_to < c.x_from;
+  const int axes = standardSetup.axesColour;
+  ASSERT_TRUE(graphState.plottable);
+  EXPECT_EQ(graphState.xScale, x_crossed ? -31.05 : 31.05);
+  EXPECT_EQ(graphState.yScale, x_crossed ? 26 : -26);
+  EXPECT_EQ(samples, x_crossed ? 0 : 319);
+  EXPECT_EQ(graphState.leftWindowNotice, x_crossed ? 0 : 1);
+  EXPECT_EQ(countColour(1, 18, 638, 437, 14), 0);  // no curve
+  EXPECT_EQ(countColour(8, 227, 629, 227, axes), 622);
+  EXPECT_EQ(countColour(319, 25, 319, 428, axes), 404);
+  // Marks at 1: the X one on column 350 across the X axis, the Y one on row 201 across the Y axis;
+  // only the uncrossed axis has them (the other axis crosses each column or row once).
+  EXPECT_EQ(countColour(350, 224, 350, 230, axes), x_crossed ? 1 : 5);
+  EXPECT_EQ(countColour(316, 201, 322, 201, axes), x_crossed ? 5 : 1);
+  settextstyle(FontSmall, kHorizontalDir, 3);
+  if (x_crossed)
+    EXPECT_TRUE(textStandsAt(1 + 318 + 5, 18 + 183 - textheight("1.0") / 2, "1.0", axes));
+  else
+    EXPECT_TRUE(textStandsAt(1 + 349 - textwidth("1.0") / 2, 18 + 209 - 5 - textheight("1.0"), "1.0", axes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, CrossedWindow,
+                         ::testing::Values(CrossedCase{"x_from_10_to_minus_10", 10, -10, -7.75, 7.75},
+                                           CrossedCase{"y_from_7_75_to_minus_7_75", -10, 10, 7.75, -7.75}),
+                         [](const ::testing::TestParamInfo<CrossedCase>& info) { return std::string(info.param.id); });

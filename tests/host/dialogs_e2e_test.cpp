@@ -40,11 +40,11 @@ class ProgramSession : public e2e::TmuxSession {
 }  // namespace
 
 TEST(DialogsE2E, DefineSaveDeleteLoadAndRestart) {
-  if (e2e::run("tmux -V").status != 0) GTEST_SKIP() << "tmux is not installed";
+  if (e2e::run("tmux -V").status != 0) E2E_SKIP() << "tmux is not installed";
 #ifndef KURVANA_BIN
-  GTEST_SKIP() << "the kurvana binary is not built";
+  E2E_SKIP() << "the kurvana binary is not built";
 #else
-  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   const e2e::TempDir temp("dialogs-e2e");
   const fs::path& dir = temp.path;
   {

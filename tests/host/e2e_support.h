@@ -3,6 +3,7 @@
 // X server (Xvfb picks its display itself) with a terminal in it and screenshots of the screen.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,26 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
+
+// KURVANA_REQUIRE_E2E=1 (CI sets it): every end-to-end test must run, so one whose tool, display
+// or binary is missing fails instead of skipping.
+inline bool e2eRequired() {
+  const char* v = std::getenv("KURVANA_REQUIRE_E2E");
+  return v != nullptr && v[0] != '\0' && v[0] != '0';
+}
+
+}  // namespace e2e
+
+// Ends an end-to-end test that cannot run here: a skip on a local machine, a failure where
+// KURVANA_REQUIRE_E2E is set. Streams its reason as GTEST_SKIP() does.
+#define E2E_SKIP()                                                                                      \
+  return GTEST_MESSAGE_AT_(__FILE__, __LINE__,                                                          \
+                           ::e2e::e2eRequired() ? "KURVANA_REQUIRE_E2E is set, so this test must run" : \
+                                                  "Skipped",                                            \
+                           ::e2e::e2eRequired() ? ::testing::TestPartResult::kFatalFailure              \
+                                                : ::testing::TestPartResult::kSkip)
+
+namespace e2e {
 
 // `s` as one word for sh.
 inline std::string quote(const std::string& s) {

@@ -116,10 +116,10 @@ void graphInWindow(XSession& xs, const std::string& window_class, const std::str
 // Right, D prints into the working directory, and Esc gives the menu back as it was.
 TEST_P(GraphScreenCells, TextReadableCursorDumpAndBack) {
 #ifndef KURVANA_BIN
-  GTEST_SKIP() << "the kurvana binary is not built";
+  E2E_SKIP() << "the kurvana binary is not built";
 #else
-  if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
-  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  if (!have("tmux")) E2E_SKIP() << "tmux is not installed";
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   const SizeCase c = GetParam();
   TempDir dir(std::string("graph-e2e-") + c.id);
   e2e::TmuxSession t("graph-e2e", "env COLORTERM=truecolor " + quote(KURVANA_BIN) + "; exec sleep 120", c.columns,
@@ -166,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GraphScreenCells,
 // (the others fit into the pipe's and the socket's buffers).
 TEST(GraphScreenPrinter, TargetThatTakesNothingHoldsNothingUp) {
 #ifndef KURVANA_BIN
-  GTEST_SKIP() << "the kurvana binary is not built";
+  E2E_SKIP() << "the kurvana binary is not built";
 #else
-  if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
-  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  if (!have("tmux")) E2E_SKIP() << "tmux is not installed";
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   struct Case {
     const char* id;
     const char* printer;  // relative to the working directory
@@ -231,13 +231,13 @@ TEST(GraphScreenPrinter, TargetThatTakesNothingHoldsNothingUp) {
 // lines below the plot at the bottom: no image scrolls the screen), and nothing stays after Esc.
 TEST(GraphScreenPixels, XtermSixel80x24) {
 #ifndef KURVANA_BIN
-  GTEST_SKIP() << "the kurvana binary is not built";
+  E2E_SKIP() << "the kurvana binary is not built";
 #else
-  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd", "convert"})
-    if (!have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
+    if (!have(tool)) E2E_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
   XSession xs;
-  if (!xs.ready()) GTEST_SKIP() << "Xvfb did not start";
+  if (!xs.ready()) E2E_SKIP() << "Xvfb did not start";
   TempDir dir("graph-e2e-xterm");
   xs.start("xterm -ti vt340 -fn 10x20 -geometry 80x24+0+0 -e sh -c " +
            quote("cd " + quote(dir.path.string()) + " && exec " + quote(KURVANA_BIN)));
@@ -250,17 +250,17 @@ TEST(GraphScreenPixels, XtermSixel80x24) {
 // for with --graphics kitty, and deletes it at Esc.
 TEST(GraphScreenPixels, Kitty) {
 #ifndef KURVANA_BIN
-  GTEST_SKIP() << "the kurvana binary is not built";
+  E2E_SKIP() << "the kurvana binary is not built";
 #else
-  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   for (const char* tool : {"Xvfb", "kitty", "xdotool", "xwd", "convert"})
-    if (!have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
+    if (!have(tool)) E2E_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
   XSession xs;
-  if (!xs.ready()) GTEST_SKIP() << "Xvfb did not start";
+  if (!xs.ready()) E2E_SKIP() << "Xvfb did not start";
   TempDir dir("graph-e2e-kitty");
   xs.start("kitty --config NONE -o font_size=10 -o initial_window_width=900 -o initial_window_height=560 "
            "-o remember_window_size=no -d " + quote(dir.path.string()) + " " + quote(KURVANA_BIN) + " --graphics kitty");
-  if (!xs.windowUp("kitty")) GTEST_SKIP() << "kitty did not open a window (no usable OpenGL)";
+  if (!xs.windowUp("kitty")) E2E_SKIP() << "kitty did not open a window (no usable OpenGL)";
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   graphInWindow(xs, "kitty", "program_kitty");
 #endif

@@ -3,7 +3,7 @@
 // on the graph screen with --printer cups:QUEUE, and the PDF that comes out of the queue holds the
 // dots of kurvana-prn's picture of the same printout. The spooler is stopped by its process id.
 // Needs root (the spooler's PDF backend runs as root and reads its queue's settings in /etc/cups);
-// skips without it or the packages, and fails instead when KURVANA_E2E_MUST_RUN is set.
+// skips without it or the packages, and fails instead when KURVANA_REQUIRE_E2E is set.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -159,13 +159,10 @@ GraphicsScreen readPgm(const fs::path& path) {
 // page has no ink farther than 3 pixels (at 300 dpi) from a dot.
 TEST(PrintSpoolerE2E, DPrintsAPdfPageWithTheSameDots) {
 #if !defined(KURVANA_BIN) || !defined(KURVANA_PRN_BIN)
-  GTEST_SKIP() << "kurvana or kurvana-prn is not built";
+  E2E_SKIP() << "kurvana or kurvana-prn is not built";
 #else
   const std::string why = missing();
-  if (!why.empty()) {
-    if (std::getenv("KURVANA_E2E_MUST_RUN") != nullptr) FAIL() << why;
-    GTEST_SKIP() << why;
-  }
+  if (!why.empty()) E2E_SKIP() << why;
   e2e::TempDir dir("spooler");
   const std::string queue = e2e::uniqueName("KURVANA");
   std::string queue_name;

@@ -76,7 +76,7 @@ class Session : private SessionDir, public e2e::TmuxSession {
 
 #define REQUIRE_TMUX()                                                 \
   do {                                                                 \
-    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";          \
+    if (!haveTmux()) E2E_SKIP() << "tmux is not installed";          \
   } while (0)
 
 const std::string kProbe = KURVANA_PROBE_BIN;
@@ -423,9 +423,9 @@ TEST(TerminalE2E, EndFromOutsideRunsTheLastSave) {
 TEST(ProgramE2E, EndedFromOutsideWithoutChanges) {
   REQUIRE_TMUX();
 #ifndef KURVANA_BIN
-  GTEST_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
+  E2E_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
 #else
-  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   Session s(KURVANA_BIN, "");
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("KURVANA v2.11")) << s.screen();
@@ -444,13 +444,13 @@ TEST(ProgramE2E, EndedFromOutsideWithoutChanges) {
 TEST(ProgramE2E, AboutMenuHelpAndLeave) {
   REQUIRE_TMUX();
 #ifndef KURVANA_BIN
-  GTEST_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
+  E2E_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
 #else
-  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   Session s(KURVANA_BIN, "");
   ASSERT_TRUE(s.started());
   if (!s.waitFor("KURVANA v2.11"))
-    GTEST_SKIP() << "the about window does not appear yet (the program's screens are not all there); screen:\n"
+    E2E_SKIP() << "the about window does not appear yet (the program's screens are not all there); screen:\n"
                  << s.screen();
   s.keys("Space");
   ASSERT_TRUE(s.waitFor(" MENY ")) << s.screen();
@@ -472,9 +472,9 @@ TEST(ProgramE2E, AboutMenuHelpAndLeave) {
 TEST(ProgramE2E, RunsIn80x24AndCentredIn100x30) {
   REQUIRE_TMUX();
 #ifndef KURVANA_BIN
-  GTEST_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
+  E2E_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
 #else
-  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   struct SizeCase {
     int columns, rows;
     int left, top;  // where the PC screen's first cell lands
@@ -515,9 +515,9 @@ TEST(ProgramE2E, RunsIn80x24AndCentredIn100x30) {
 TEST(ProgramE2E, TerminalRepliesAreNoKeys) {
   REQUIRE_TMUX();
 #ifndef KURVANA_BIN
-  GTEST_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
+  E2E_SKIP() << "the program (src/shell) is not built yet, so there is no kurvana binary to run";
 #else
-  if (!fs::exists(KURVANA_BIN)) GTEST_SKIP() << "kurvana is not built (build the kurvana target first)";
+  if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
   Session s(KURVANA_BIN, "");
   ASSERT_TRUE(s.started());

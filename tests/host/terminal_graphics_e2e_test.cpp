@@ -37,7 +37,7 @@ fs::path shotPath(const char* name) { return fs::path(KURVANA_SHOT_DIR) / name; 
 // readable text, the readout follows the cursor, a resize draws it anew at the new size, and Esc
 // brings back the text screen exactly.
 TEST(TerminalGraphicsE2E, TmuxCellsShowTheTextReadably) {
-  if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!have("tmux")) E2E_SKIP() << "tmux is not installed";
   Tmux t("");
   ASSERT_TRUE(t.waitFor("GRAPH PROBE"));
   const std::string text_screen = t.screen();
@@ -68,9 +68,9 @@ TEST(TerminalGraphicsE2E, TmuxCellsShowTheTextReadably) {
 // text screen after Esc has none of it left.
 TEST(TerminalGraphicsE2E, XtermSixel) {
   for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd", "convert"})
-    if (!have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
+    if (!have(tool)) E2E_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
   XSession xs;
-  if (!xs.ready()) GTEST_SKIP() << "Xvfb did not start";
+  if (!xs.ready()) E2E_SKIP() << "Xvfb did not start";
   xs.start("xterm -ti vt340 -fn 10x20 -geometry 80x25+0+0 -e " + std::string(KURVANA_GRAPH_PROBE_BIN));
   ASSERT_TRUE(xs.windowUp("xterm"));
   std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the probe's replies, the first paint
@@ -88,12 +88,12 @@ TEST(TerminalGraphicsE2E, XtermSixel) {
 // filling the text screen's cells at 4:3, and deletes it at Esc.
 TEST(TerminalGraphicsE2E, KittyGraphics) {
   for (const char* tool : {"Xvfb", "kitty", "xdotool", "xwd", "convert"})
-    if (!have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
+    if (!have(tool)) E2E_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
   XSession xs;
-  if (!xs.ready()) GTEST_SKIP() << "Xvfb did not start";
+  if (!xs.ready()) E2E_SKIP() << "Xvfb did not start";
   xs.start("kitty --config NONE -o font_size=10 -o initial_window_width=900 -o initial_window_height=560 "
            "-o remember_window_size=no " + std::string(KURVANA_GRAPH_PROBE_BIN));
-  if (!xs.windowUp("kitty")) GTEST_SKIP() << "kitty did not open a window (no usable OpenGL)";
+  if (!xs.windowUp("kitty")) E2E_SKIP() << "kitty did not open a window (no usable OpenGL)";
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   xs.keys("kitty", "type g");
   long blue = 0;

@@ -120,7 +120,8 @@ TEST(PrnCommands, ParametersAndTextOnlyMoveTheHead) {
   const double first_x = (0.25 + 0.2 + 0.5 / 60) * 240, first_y = 0.5 / 72 * 240;
   const double second_x = (0.25 + 0.2 + 0.5 / 120) * 240, second_y = 7.5 / 72 * 240;
   int near_first = 0, near_second = 0, elsewhere = 0;
-  for (const auto& [x, y] : centres) {
+  for (const auto& centre : centres) {
+    const int x = centre.first, y = centre.second;
     const auto near = [&](double cx, double cy) { return std::abs(x + 0.5 - cx) < 3 && std::abs(y + 0.5 - cy) < 3; };
     if (near(first_x, first_y))
       ++near_first;

@@ -25,10 +25,18 @@ void readInsideF1() {
   g_log.push_back(readKey());
 }
 
+// The handlers' records start empty in every test.
+struct Keyboard : testing::Test {
+  void SetUp() override {
+    g_log.clear();
+    g_idle_calls = 0;
+  }
+};
+
 }  // namespace
 
 // Key words from the keyboard BIOS become the documented key codes.
-TEST(Keyboard, KeyCodes) {
+TEST_F(Keyboard, KeyCodes) {
   struct Case {
     const char* id;
     uint16_t word;
@@ -56,7 +64,7 @@ TEST(Keyboard, KeyCodes) {
 
 // A bound function key runs its handler inside readKey, and the key is still returned after it;
 // unbound, cleared and shifted function keys are returned without running anything.
-TEST(Keyboard, HotKeysRunBeforeTheKeyIsReturned) {
+TEST_F(Keyboard, HotKeysRunBeforeTheKeyIsReturned) {
   HeadlessHost headless;
   powerOn();
   setHotKey(1, logF1);
@@ -84,7 +92,7 @@ TEST(Keyboard, HotKeysRunBeforeTheKeyIsReturned) {
 }
 
 // A handler may read keys itself; the outer readKey returns its own key afterwards.
-TEST(Keyboard, HandlerCanReadKeysNested) {
+TEST_F(Keyboard, HandlerCanReadKeysNested) {
   HeadlessHost headless;
   powerOn();
   setHotKey(1, readInsideF1);
@@ -95,7 +103,7 @@ TEST(Keyboard, HandlerCanReadKeysNested) {
 }
 
 // Numbers outside 1..10 and null handlers are ignored rather than trusted.
-TEST(Keyboard, BadHotKeyNumbersAreIgnored) {
+TEST_F(Keyboard, BadHotKeyNumbersAreIgnored) {
   HeadlessHost headless;
   powerOn();
   setHotKey(0, logF1);
@@ -111,7 +119,7 @@ TEST(Keyboard, BadHotKeyNumbersAreIgnored) {
 }
 
 // Ctrl-Break gives 0 and readKey clears the BIOS's break flag.
-TEST(Keyboard, CtrlBreakGivesZeroAndClearsTheFlag) {
+TEST_F(Keyboard, CtrlBreakGivesZeroAndClearsTheFlag) {
   HeadlessHost headless;
   powerOn();
   setBiosByte(kBiosCtrlBreak, 0x01);
@@ -123,7 +131,7 @@ TEST(Keyboard, CtrlBreakGivesZeroAndClearsTheFlag) {
 }
 
 // While no key waits, the idle hook runs after each DOS idle call, and only when enabled.
-TEST(Keyboard, IdleHookRunsWhileWaiting) {
+TEST_F(Keyboard, IdleHookRunsWhileWaiting) {
   HeadlessHost headless;
   powerOn();
   int idle_calls = 0;
@@ -142,7 +150,7 @@ TEST(Keyboard, IdleHookRunsWhileWaiting) {
 }
 
 // A key already queued is taken without waiting: the host sees no key wait.
-TEST(Keyboard, QueuedKeyIsTakenAtOnce) {
+TEST_F(Keyboard, QueuedKeyIsTakenAtOnce) {
   HeadlessHost headless;
   powerOn();
   pushKeyWord(charKey('e'));

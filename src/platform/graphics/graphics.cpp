@@ -514,6 +514,8 @@ void restorecrtmode() {
   touch();
 }
 
+void graphicsLibraryReset() { gfx = GraphState{}; }
+
 void closegraph() {
   // Without a graphics system there is nothing to release; the program's error stop calls this
   // even when detection failed before initgraph.

@@ -117,6 +117,9 @@ void restorecrtmode();
 // Releases the graphics system; returns to text mode first if graphics is shown. Registrations
 // stay, so initgraph may be called again. Does nothing, and reports nothing, before initgraph.
 void closegraph();
+// The library as a program finds it at start: nothing registered, not initialised, no error kept
+// (for tests that run many cases in one process; a machine power-on alone keeps registrations).
+void graphicsLibraryReset();
 // Full-screen viewport with clipping, position (0, 0), colour 15, solid fill in 15, font 0
 // horizontal at size 1.
 void graphdefaults();

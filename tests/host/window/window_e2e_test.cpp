@@ -298,7 +298,7 @@ std::string missingTools() {
 #define SKIP_WITHOUT_DISPLAY_TOOLS()                            \
   do {                                                          \
     const std::string missing = missingTools();                 \
-    if (!missing.empty()) GTEST_SKIP() << missing;              \
+    if (!missing.empty()) E2E_SKIP() << missing;              \
   } while (false)
 
 }  // namespace
@@ -874,6 +874,6 @@ TEST(WindowE2E, LoadedFileGraphedOnCgaAndHercules) {
 
 #else
 
-TEST(WindowE2E, ProgramMenuHelpAndClose) { GTEST_SKIP() << "the kurvana program is not built yet"; }
+TEST(WindowE2E, ProgramMenuHelpAndClose) { E2E_SKIP() << "the kurvana program is not built yet"; }
 
 #endif

@@ -1,6 +1,7 @@
 // Golden images: a few scenes drawn on VGA and CGA and compared pixel by pixel (colour numbers
 // and colour table) with the reviewed PNGs in golden/. To regenerate them after a deliberate
-// change, run the tests with KURVANA_UPDATE_GOLDEN=1 and look at every rewritten image.
+// change, run the tests with KURVANA_UPDATE_GOLDEN=1 (which fails every case it rewrote) and
+// look at every rewritten image.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,7 +92,8 @@ void checkGolden(const std::string& name) {
   const char* update = std::getenv("KURVANA_UPDATE_GOLDEN");
   if (update != nullptr && update[0] != '\0') {
     ASSERT_EQ(writeGraphicsPng(actual, path.c_str()), 0) << path;
-    return;
+    // A rewritten image proves nothing until someone has looked at it: the run fails.
+    FAIL() << "KURVANA_UPDATE_GOLDEN is set: wrote " << path << "; look at it, then run again without the variable";
   }
   GraphicsScreen golden;
   ASSERT_EQ(readGraphicsPng(path.c_str(), &golden), 0) << "missing golden image " << path;
