@@ -2,6 +2,8 @@
 // byte, short and long files, foreign and damaged contents, the name rule, and the old file
 // surviving every failed save.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -289,17 +291,36 @@ TEST(FunctionFile, FailedSaveKeepsTheOldFile) {
   }
 }
 
-// The same in a directory the system really refuses to write to (when the tests do not run with
-// the power to write anywhere).
+// The same in a directory the system really refuses to write to. Root may write anywhere, so as
+// root the saves run in a child process that has become the unprivileged "nobody" (65534) in a
+// directory that user owns read-only; the child reports the two results in its exit status.
 TEST(FunctionFile, ReadOnlyDirectory) {
   TempDir dir;
   const Bytes old(3508, 0x33);
   writeBytes("KURV.FNK", old);
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(".", W_OK) == 0) GTEST_SKIP() << "this user may write into a read-only directory";
   fillSet(8);
-  EXPECT_FALSE(writeFunctionFile("KURV.FNK"));
-  EXPECT_FALSE(writeFunctionFile("NEW.FNK"));
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(".", 65534, 65534), 0);
+  }
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  if (!root) {
+    ASSERT_NE(::access(".", W_OK), 0) << "this user may write into a read-only directory";
+    EXPECT_FALSE(writeFunctionFile("KURV.FNK"));
+    EXPECT_FALSE(writeFunctionFile("NEW.FNK"));
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(".", W_OK) == 0) ::_exit(99);
+      const int refused = (writeFunctionFile("KURV.FNK") ? 0 : 1) | (writeFunctionFile("NEW.FNK") ? 0 : 2);
+      ::_exit(refused);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "1: the old file refused, 2: the new one refused, 99: no unprivileged user";
+  }
   EXPECT_EQ(readBytes("KURV.FNK"), old);
   EXPECT_EQ(dirNames(), (std::set<std::string>{"KURV.FNK"}));
 }
