@@ -96,6 +96,23 @@ template <bool Last, int Slots = 1>
   r = tailed(s, r);
   return last ? r : s[slots].run(s + slots, sp, r);
 }
+
+// The end of a step that may have a tail built-in: as finish, with the tail applied first. The
+// last step hands its value to its tail by a jump, ABS and SQRT included: then the usual last
+// step, without a tail, has nothing between its check and its return (no jump over the tail's
+// in-place cases), and one with a tail goes straight to it.
+template <bool Last>
+[[gnu::always_inline]] inline double finishTailed(const CodeNode* s, double* sp, double r) {
+  if constexpr (Last) {
+    if (s->tail == nullptr) [[likely]]
+      return r;
+    return s->tail(r);
+  } else {
+    return finish<Last>(s, sp, tailed(s, r));
+  }
+}
+
+// The same after a failed quick check, with the operations of the step.
 [[gnu::noinline]] double continueChecked(const CodeNode* s, double* sp, Arith op, double a, double b, bool last) {
   return resume(s, sp, arith(op, a, b), last, 1);
 }
@@ -144,13 +161,23 @@ template <Arith A>
 template <int From, bool Last>
 double pushLeaf(const CodeNode* s, double* sp, double top) {
   const double a = firstLeaf<From>(s, sp, top);
-  return finish<Last>(s, sp, tailed(s, a));
+  return finishTailed<Last>(s, sp, a);
 }
 
-// A built-in of the top.
+// A leaf and its built-in as a whole form, «LN(x)»: a jump to the built-in.
+template <int From>
+double leafBuiltinForm(const CodeNode* s, double* sp, double top) {
+  return s->tail(firstLeaf<From>(s, sp, top));
+}
+
+// A built-in of the top. As the last step without a tail, it is a jump to the built-in.
 template <bool Last>
 double builtinStep(const CodeNode* s, double* sp, double top) {
-  return finish<Last>(s, sp, tailed(s, callBuiltin(s->builtin, top)));
+  if constexpr (Last) {
+    if (s->tail == nullptr) [[likely]]
+      return s->builtin(top);
+  }
+  return finishTailed<Last>(s, sp, callBuiltin(s->builtin, top));
 }
 
 // An operator of the two top values.
@@ -159,7 +186,7 @@ double stackOperator(const CodeNode* s, double* sp, double top) {
   const double a = *--sp;
   double r = 0;
   if (quickArith<A>(a, top, r)) [[likely]]
-    return finish<Last>(s, sp, tailed(s, r));
+    return finishTailed<Last>(s, sp, r);
   return continueChecked(s, sp, A, a, top, Last);
 }
 
@@ -169,7 +196,7 @@ double leafOperator(const CodeNode* s, double* sp, double top) {
   const double b = rightLeaf<A>(s);
   double r = 0;
   if (quickArith<A>(top, b, r)) [[likely]]
-    return finish<Last>(s, sp, tailed(s, r));
+    return finishTailed<Last>(s, sp, r);
   return continueChecked(s, sp, A, top, b, Last);
 }
 
@@ -180,7 +207,7 @@ double leafPair(const CodeNode* s, double* sp, double top) {
   const double b = rightLeaf<A>(s);
   double r = 0;
   if (quickArith<A>(a, b, r)) [[likely]]
-    return finish<Last>(s, sp, tailed(s, r));
+    return finishTailed<Last>(s, sp, r);
   return continueChecked(s, sp, A, a, b, Last);
 }
 
@@ -265,7 +292,7 @@ double leafChain(const CodeNode* s, double* sp, double top) {
   double t = 0;
   double r = 0;
   if (quickArith<P>(a, b, t) && quickArith<Q>(t, c, r)) [[likely]]
-    return tailed(s, r);
+    return finishTailed<true>(s, sp, r);
   return continueChain(s, sp, P, Q, a, b, c);
 }
 
@@ -408,6 +435,8 @@ constexpr int kSecondJoins = 4;  // + - * /
 constexpr auto kPush = table<2>([]<std::size_t L>() {
   return table<kStarts>([]<std::size_t F>() -> StepRunner { return pushLeaf<F, L>; });
 });
+// [From - First]
+constexpr StepRunner kLeafBuiltinForm[2] = {leafBuiltinForm<First>, leafBuiltinForm<FirstX>};
 constexpr StepRunner kBuiltinStep[2] = {builtinStep<false>, builtinStep<true>};
 constexpr StepRunner kCall[2] = {callStep<false>, callStep<true>};
 // [Last][operator]
@@ -691,7 +720,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
       step.left = leaf(i, -1);
       end = i1;
       takeTail(end);
-      step.run = kPush[end >= count][from];
+      step.run = end >= count && step.tail != nullptr ? kLeafBuiltinForm[from - First] : kPush[end >= count][from];
     } else if (is(i, NodeKind::Builtin)) {
       step.builtin = kBuiltins[nodes[i].index].checked;
       end = i1;

@@ -110,6 +110,14 @@ TEST(Differential, FusedShapesMatchReferenceAtEdges) {
       "y-(x/4)+2*(3/x)",           // a power-of-two divisor in the pair; a shared leaf first
       "0*(x/0)",                   // 0 times the stand-in for infinity
       "1+(x^2)",                   // a square that underflows under a sum that hides it
+      "LN(x)",                     // a built-in of a leaf as the whole form: x, a number, a variable
+      "LOG(0)",
+      "ACOS(y)",
+      "SQRT(ABS(x))",              // a last built-in of the top, then one with a built-in after it
+      "LN(ABS(SIN(x)))",
+      "EXP(SINH(x))",
+      "ABS(x-3)",                  // the built-ins done in place, after a last operator
+      "SQRT(x*(x-4))",
   };
   const std::vector<double> xs = {0, -0.0, 1, -1, 2, -2, 3, -4, 0.5, 1e10, -1e10, 1e160, -1e160, 1e300, -1e300,
                                   DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, 40, -40};
