@@ -7,6 +7,8 @@
 // program does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -105,7 +107,12 @@ class Program {
     return window_;
   }
   void keys(const std::string& keys) { x_.x("xdotool windowfocus --sync " + window() + " key --delay 30 " + keys); }
-  void type(const std::string& text) { x_.x("xdotool windowfocus --sync " + window() + " type --delay 30 " + quote(text)); }
+  // xdotool types a letter the keyboard map lacks (æ, ø, å) by remapping a spare key first; on a busy
+  // machine the client may read the next letter before that remapping, so such texts go slower.
+  void type(const std::string& text) {
+    const bool beyond_ascii = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+    x_.x("xdotool windowfocus --sync " + window() + " type --delay " + (beyond_ascii ? "150 " : "30 ") + quote(text));
+  }
   std::string title() { return trimmed(x_.x("xdotool getwindowname " + window()).out); }
   void signal(int sig) const { kill(pid_, sig); }
   // The close request a window manager's close button sends.
