@@ -7,14 +7,13 @@
 // program does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
