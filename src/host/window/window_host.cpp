@@ -22,10 +22,6 @@
 
 namespace {
 
-bool phaseOn(uint64_t now_ms, uint64_t half_ms) { return (now_ms / half_ms) % 2 == 0; }
-
-uint64_t nextPhaseMs(uint64_t now_ms, uint64_t half_ms) { return (now_ms / half_ms + 1) * half_ms; }
-
 // Events the host has no use for; left out of the queue so that they never wake it.
 constexpr uint32_t kIgnoredEvents[] = {
     SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP,
@@ -156,7 +152,7 @@ bool WindowHost::start(std::string* error) {
   SDL_SetWindowMinimumSize(window_, 320, 240);
   for (const uint32_t type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
-  picture_valid_ = false;
+  screen_.setFonts(&font8_, &font14_, &font16_);
   needs_full_draw_ = true;
   setHost(this);
   refresh();
@@ -207,17 +203,7 @@ void WindowHost::showCloseNotice() {
   SDL_SetWindowTitle(window_, held ? kWindowTitleClosing : kWindowTitle);
 }
 
-int WindowHost::timeoutMs(uint64_t limit_ms) {
-  uint64_t due = limit_ms;
-  const uint64_t now = nowMs();
-  if (!showing_graphics_ && picture_valid_) {
-    if (text_blinks_) due = std::min(due, nextPhaseMs(now, kTextBlinkHalfMs));
-    if (text_.cursor.shown && text_.cursor_on_screen) due = std::min(due, nextPhaseMs(now, kCursorBlinkHalfMs));
-  }
-  if (due == UINT64_MAX) return -1;
-  if (due <= now) return 0;
-  return static_cast<int>(std::min<uint64_t>(due - now, 60'000));
-}
+int WindowHost::timeoutMs(uint64_t limit_ms) { return screen_.timeoutMs(nowMs(), limit_ms); }
 
 void WindowHost::waitForInput(int timeout_ms) {
   const uint64_t end_ms = timeout_ms < 0 ? UINT64_MAX : nowMs() + static_cast<uint64_t>(timeout_ms);
@@ -289,83 +275,18 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
 
 void WindowHost::refresh() {
   if (window_ == nullptr) return;
-  const uint64_t now = nowMs();
-  const GraphicsScreen& graphics = graphicsScreen();
-  bool composed = false;
-  if (graphics.active) {
-    if (!picture_valid_ || !showing_graphics_ || graphics_generation_ != graphics.generation) {
-      composeGraphics(graphics, &next_);
-      showing_graphics_ = true;
-      graphics_generation_ = graphics.generation;
-      composed = true;
-    }
-  } else {
-    TextView view = captureTextView();
-    const bool text_phase = phaseOn(now, kTextBlinkHalfMs);
-    const bool cursor_phase = phaseOn(now, kCursorBlinkHalfMs);
-    const bool cursor_matters = view.cursor.shown && view.cursor_on_screen;
-    if (!picture_valid_ || showing_graphics_ || !(view == text_) || (text_blinks_ && text_phase != text_phase_) ||
-        (cursor_matters && cursor_phase != cursor_phase_)) {
-      const ConsoleFont& font = view.char_height >= 16 ? font16_ : view.char_height >= 14 ? font14_ : font8_;
-      text_blinks_ = composeText(view, font, text_phase, cursor_phase, &next_);
-      text_ = std::move(view);
-      text_phase_ = text_phase;
-      cursor_phase_ = cursor_phase;
-      showing_graphics_ = false;
-      composed = true;
-    }
-  }
-  picture_valid_ = true;
-  const uint32_t border = pcPalette()[borderColour() & 15];
-  if (border != border_rgb_) {
-    border_rgb_ = border;
-    needs_full_draw_ = true;
-  }
-  RowSpan rows;
-  if (composed) {
-    if (next_.width_px != picture_.width_px || next_.height_px != picture_.height_px) {
-      needs_full_draw_ = true;
-    } else if (!needs_full_draw_) {
-      // Only the picture rows that differ reach the window.
-      const std::size_t w = static_cast<std::size_t>(next_.width_px);
-      int first = -1, last = -1;
-      for (int y = 0; y < next_.height_px; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * w;
-        if (!std::equal(next_.pixels.begin() + static_cast<long>(at), next_.pixels.begin() + static_cast<long>(at + w),
-                        picture_.pixels.begin() + static_cast<long>(at))) {
-          if (first < 0) first = y;
-          last = y;
-        }
-      }
-      if (first >= 0) rows = rowsShowing(taps_y_, first, last);
-    }
-    std::swap(picture_, next_);
-  }
-  if (needs_full_draw_ || rows.end > rows.begin) draw(needs_full_draw_, rows);
-}
-
-void WindowHost::draw(bool all, RowSpan rows) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || picture_.width_px <= 0 || picture_.height_px <= 0) return;
+  if (surface == nullptr) return;
+  RowSpan rows = screen_.update(nowMs(), surface->w, surface->h);
+  if (screen_.width() != surface->w || screen_.height() != surface->h) return;  // nothing composed yet
+  if (needs_full_draw_) rows = {0, screen_.height()};
+  if (rows.end <= rows.begin) return;
   needs_full_draw_ = false;
-  if (all || surface->w != frame_w_ || surface->h != frame_h_) {
-    // The window's size or the picture's may have changed: fit afresh.
-    frame_w_ = surface->w;
-    frame_h_ = surface->h;
-    frame_.assign(static_cast<std::size_t>(frame_w_) * static_cast<std::size_t>(frame_h_), border_rgb_);
-    fit_ = fitPicture(picture_.width_px, picture_.height_px, frame_w_, frame_h_);
-    taps_x_ = scaleTaps(picture_.width_px, fit_.scale_x, std::min(fit_.w, frame_w_ - fit_.x));
-    taps_y_ = scaleTaps(picture_.height_px, fit_.scale_y, std::min(fit_.h, frame_h_ - fit_.y));
-    all = true;
-  }
-  if (all) rows = {0, static_cast<int>(taps_y_.first.size())};
-  uint32_t* origin = frame_.data() + static_cast<std::size_t>(fit_.y) * static_cast<std::size_t>(frame_w_) +
-                     static_cast<std::size_t>(fit_.x);
-  drawScaledRows(picture_.pixels.data(), picture_.width_px, taps_x_, taps_y_, rows.begin, rows.end, origin, frame_w_);
-
-  SDL_Rect rect = all ? SDL_Rect{0, 0, frame_w_, frame_h_} : SDL_Rect{0, fit_.y + rows.begin, frame_w_, rows.end - rows.begin};
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), frame_w_, frame_h_, 32, frame_w_ * 4,
-                                                            SDL_PIXELFORMAT_RGB888);
+  const int width = screen_.width();
+  SDL_Rect rect = {0, rows.begin, width, rows.end - rows.begin};
+  // The frame is only read: SDL wants a mutable pointer for a surface it never writes through here.
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen_.pixels().data()), width,
+                                                            screen_.height(), 32, width * 4, SDL_PIXELFORMAT_RGB888);
   if (source == nullptr) return;
   SDL_Rect target = rect;
   SDL_BlitSurface(source, &rect, surface, &target);

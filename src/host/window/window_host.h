@@ -13,6 +13,7 @@
 #include "host/compose/console_font.h"
 #include "host/compose/frame_compose.h"
 #include "host/compose/picture_fit.h"
+#include "host/compose/screen_frame.h"
 #include "platform/host.h"
 
 struct SDL_Window;
@@ -46,13 +47,10 @@ class WindowHost final : public Host {
   [[noreturn]] void exitProgram(int code) override;
 
  private:
-  // Composes the picture again when the screen, a blink phase or the cursor changed, and draws
-  // into the window what changed: only the rows that show changed picture rows, unless the
-  // picture's size, the window or the border colour changed.
+  // Brings the frame up to the screen (composed again only when the screen, a blink phase, the
+  // cursor or the border changed) and hands the window the rows that changed, or all of it when
+  // the window lost its contents.
   void refresh();
-  // Draws window rows [begin, end) of the picture's place, or everything (border included) when
-  // `all`, and hands them to the display.
-  void draw(bool all, RowSpan rows);
   // Waits up to `timeout_ms` (-1: without limit) for an event that matters (a key, a close
   // request, a window that needs drawing), then handles every event already queued.
   void waitForInput(int timeout_ms);
@@ -71,24 +69,9 @@ class WindowHost final : public Host {
   bool sdl_started_ = false;
 
   ConsoleFont font8_, font14_, font16_;
-  Picture picture_;                // what the window shows, at the picture's own size
-  Picture next_;                   // the one being composed
-  // What the picture shows now, so an unchanged screen is neither composed nor drawn again.
-  bool picture_valid_ = false;
-  bool showing_graphics_ = false;
-  uint32_t graphics_generation_ = 0;
-  TextView text_;
-  bool text_blinks_ = false;       // some cell of text_ blinks
-  bool text_phase_ = true;         // the blink phases text_ was composed in
-  bool cursor_phase_ = true;
-  uint32_t border_rgb_ = 0;
+  // The window's pixels as the shared composition keeps them, handed to the window's surface by rows.
+  ScreenFrame screen_;
   bool needs_full_draw_ = true;    // the window lost its contents or changed its size
-
-  // The window's pixels as we draw them (0xRRGGBB), handed to the window's surface by rows.
-  std::vector<uint32_t> frame_;
-  int frame_w_ = 0, frame_h_ = 0;
-  PictureFit fit_;
-  ScaleTaps taps_x_, taps_y_;
 
   bool drop_text_ = false;         // the key press just handled was a key word: drop its text
   uint32_t drop_text_stamp_ = 0;
