@@ -140,6 +140,24 @@ std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_
   return pieces;
 }
 
+void writeTextPiece(const TextPiece& piece, const std::array<uint32_t, 16>& rgb, TermCell* row, int first, int limit) {
+  int c = first;
+  for (const TextRun* run : piece.runs)
+    for (const char ch : run->text) {
+      if (c >= 0 && c < limit) {
+        TermCell& cell = row[c];
+        cell.glyph = cp865::kGlyphs[static_cast<uint8_t>(ch)];
+        cell.fg_rgb = rgb[run->colour & 15];
+        cell.bg_rgb = rgb[run->paper & 15];
+        if (cell.glyph == U' ' || cell.fg_rgb == cell.bg_rgb) {
+          cell.glyph = U' ';
+          cell.fg_rgb = cell.bg_rgb;
+        }
+      }
+      ++c;
+    }
+}
+
 Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, uint32_t border_rgb, int columns,
                     int rows, CellStyle style) {
   Frame f = borderFrame(columns, rows, border_rgb);
@@ -281,23 +299,8 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
     }
     if (span.line < 0) continue;
     // The line's characters: each stretch of adjacent runs from its column, one per column.
-    for (const TextPiece& piece : piecesOfLine(by_top[tops[static_cast<std::size_t>(span.line)]], w, pic_w)) {
-      int c = piece.column;
-      for (const TextRun* run : piece.runs)
-        for (const char ch : run->text) {
-          if (c >= 0 && c < pic_w) {
-            TermCell& cell = out[left + c];
-            cell.glyph = cp865::kGlyphs[static_cast<uint8_t>(ch)];
-            cell.fg_rgb = screen.rgb[run->colour & 15];
-            cell.bg_rgb = screen.rgb[run->paper & 15];
-            if (cell.glyph == U' ' || cell.fg_rgb == cell.bg_rgb) {
-              cell.glyph = U' ';
-              cell.fg_rgb = cell.bg_rgb;
-            }
-          }
-          ++c;
-        }
-    }
+    for (const TextPiece& piece : piecesOfLine(by_top[tops[static_cast<std::size_t>(span.line)]], w, pic_w))
+      writeTextPiece(piece, screen.rgb, out + left, piece.column, pic_w);
   }
   return f;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
@@ -50,3 +51,7 @@ struct TextPiece {
   std::vector<const TextRun*> runs;  // adjacent runs, in order
 };
 std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_px, int pic_columns);
+// Writes a piece's characters into `row` from column `first` on, one per column, in each run's
+// colours on its paper (a blank, or ink the colour of its paper, as a blank); only the columns
+// from 0 to `limit` - 1 are written.
+void writeTextPiece(const TextPiece& piece, const std::array<uint32_t, 16>& rgb, TermCell* row, int first, int limit);

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "host/terminal/graph_cells.h"
-#include "platform/cp865.h"
 
 namespace {
 
@@ -125,23 +124,8 @@ Frame cellsUnderPicture(const GraphicsScreen& screen, const std::vector<TextRun>
     for (const TextRun& run : runs)
       if (run.y_px == tops[i] && !run.text.empty()) line.push_back(&run);
     // The characters may run on into the border where the picture is narrower than the line.
-    for (const TextPiece& piece : piecesOfLine(line, screen.width_px, pic_columns)) {
-      int c = first_column + piece.column;
-      for (const TextRun* run : piece.runs)
-        for (const char ch : run->text) {
-          if (c >= 0 && c < f.columns) {
-            TermCell& cell = out[c];
-            cell.glyph = cp865::kGlyphs[static_cast<uint8_t>(ch)];
-            cell.fg_rgb = screen.rgb[run->colour & 15];
-            cell.bg_rgb = screen.rgb[run->paper & 15];
-            if (cell.glyph == U' ' || cell.fg_rgb == cell.bg_rgb) {
-              cell.glyph = U' ';
-              cell.fg_rgb = cell.bg_rgb;
-            }
-          }
-          ++c;
-        }
-    }
+    for (const TextPiece& piece : piecesOfLine(line, screen.width_px, pic_columns))
+      writeTextPiece(piece, screen.rgb, out, first_column + piece.column, f.columns);
   }
   return f;
 }
