@@ -303,3 +303,36 @@ class XSession {
 };
 
 }  // namespace e2e
+
+namespace e2e {
+
+// From the about window to the menu with f(x) = SIN(x) defined through the edit dialog.
+inline bool defineSine(const e2e::TmuxSession& t) {
+  if (!t.waitFor("KURVANA v2.11")) return false;
+  t.keys("Space");
+  if (!t.waitFor(" MENY ")) return false;
+  t.text("r");
+  if (!t.waitFor(" Velg funksjon (a-z): f(x)")) return false;
+  t.keys("Enter");
+  if (!t.waitFor(" REDIGERE FUNKSJON ")) return false;
+  t.text("SIN(x)");
+  t.keys("NPage");
+  return t.waitFor(" f(x) = SIN(x)") && t.waitFor(" MENY ");
+}
+
+// The signals that end a program by default, each while the program waits for a key, and the
+// commonest three again while it is busy and never waits.
+struct EndingSignalCase {
+  int signal;
+  bool busy;
+};
+inline std::vector<EndingSignalCase> endingSignalCases() {
+  std::vector<EndingSignalCase> cases;
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU,
+                        SIGXFSZ, SIGPWR, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT})
+    cases.push_back({sig, false});
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) cases.push_back({sig, true});
+  return cases;
+}
+
+}  // namespace e2e

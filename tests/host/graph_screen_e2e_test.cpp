@@ -34,19 +34,7 @@ using e2e::TempDir;
 using e2e::waitUntil;
 using e2e::XSession;
 
-// From the about window to the menu with f(x) = SIN(x) defined through the edit dialog.
-bool defineSine(const e2e::TmuxSession& t) {
-  if (!t.waitFor("KURVANA v2.11")) return false;
-  t.keys("Space");
-  if (!t.waitFor(" MENY ")) return false;
-  t.text("r");
-  if (!t.waitFor(" Velg funksjon (a-z): f(x)")) return false;
-  t.keys("Enter");
-  if (!t.waitFor(" REDIGERE FUNKSJON ")) return false;
-  t.text("SIN(x)");
-  t.keys("NPage");
-  return t.waitFor(" f(x) = SIN(x)") && t.waitFor(" MENY ");
-}
+using e2e::defineSine;
 
 struct SizeCase {
   const char* id;

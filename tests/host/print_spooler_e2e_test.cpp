@@ -110,16 +110,7 @@ class Spooler {
 
 // From the about window to the graph screen of f(x) = SIN(x), then D.
 bool graphAndPrint(const e2e::TmuxSession& t) {
-  if (!t.waitFor("KURVANA v2.11")) return false;
-  t.keys("Space");
-  if (!t.waitFor(" MENY ")) return false;
-  t.text("r");
-  if (!t.waitFor(" Velg funksjon (a-z): f(x)")) return false;
-  t.keys("Enter");
-  if (!t.waitFor(" REDIGERE FUNKSJON ")) return false;
-  t.text("SIN(x)");
-  t.keys("NPage");
-  if (!t.waitFor(" f(x) = SIN(x)") || !t.waitFor(" MENY ")) return false;
+  if (!e2e::defineSine(t)) return false;
   t.text("g");
   if (!t.waitFor("X= -10")) return false;
   t.text("d");

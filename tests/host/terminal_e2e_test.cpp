@@ -389,16 +389,7 @@ TEST(TerminalE2E, PrinterPortWritesTheFile) {
 // standard error: while the program waits for a key, and while it is busy and never waits.
 TEST(TerminalE2E, EndFromOutsideRunsTheLastSave) {
   REQUIRE_TMUX();
-  struct SignalCase {
-    int signal;
-    bool busy;
-  };
-  std::vector<SignalCase> cases;
-  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU,
-                        SIGXFSZ, SIGPWR, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT})
-    cases.push_back({sig, false});
-  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) cases.push_back({sig, true});
-  for (const SignalCase& c : cases) {
+  for (const e2e::EndingSignalCase& c : e2e::endingSignalCases()) {
     const std::string id = std::string(strsignal(c.signal)) + (c.busy ? ", busy" : ", waiting");
     Session s(kProbe, "");
     ASSERT_TRUE(s.started());

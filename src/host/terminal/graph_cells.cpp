@@ -140,6 +140,19 @@ std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_
   return pieces;
 }
 
+std::array<uint8_t, 16> canonicalColours(const std::array<uint32_t, 16>& rgb) {
+  std::array<uint8_t, 16> canonical = {};
+  for (std::size_t c = 0; c < 16; ++c) {
+    canonical[c] = static_cast<uint8_t>(c);
+    for (std::size_t k = 0; k < c; ++k)
+      if (rgb[k] == rgb[c]) {
+        canonical[c] = static_cast<uint8_t>(k);
+        break;
+      }
+  }
+  return canonical;
+}
+
 void writeTextPiece(const TextPiece& piece, const std::array<uint32_t, 16>& rgb, TermCell* row, int first, int limit) {
   int c = first;
   for (const TextRun* run : piece.runs)
@@ -189,15 +202,7 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
   // Colour numbers that show the same colour count as the lowest of them; the ink map holds
   // each pixel's colour, or none for the background and for the text that rows of its own show
   // as characters.
-  std::array<uint8_t, 16> canonical = {};
-  for (int c = 0; c < 16; ++c) {
-    canonical[static_cast<std::size_t>(c)] = static_cast<uint8_t>(c);
-    for (int k = 0; k < c; ++k)
-      if (screen.rgb[static_cast<std::size_t>(k)] == screen.rgb[static_cast<std::size_t>(c)]) {
-        canonical[static_cast<std::size_t>(c)] = static_cast<uint8_t>(k);
-        break;
-      }
-  }
+  const std::array<uint8_t, 16> canonical = canonicalColours(screen.rgb);
   const int background = canonical[static_cast<std::size_t>(backgroundOf(screen))];
   std::vector<uint8_t> ink(screen.pixels.size());
   std::array<std::size_t, 16> total = {};

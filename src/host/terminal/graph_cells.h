@@ -51,6 +51,10 @@ struct TextPiece {
   std::vector<const TextRun*> runs;  // adjacent runs, in order
 };
 std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_px, int pic_columns);
+// Each colour number's lowest number showing the same colour on `rgb`, so that numbers the mode
+// shows alike count as one colour.
+std::array<uint8_t, 16> canonicalColours(const std::array<uint32_t, 16>& rgb);
+
 // Writes a piece's characters into `row` from column `first` on, one per column, in each run's
 // colours on its paper (a blank, or ink the colour of its paper, as a blank); only the columns
 // from 0 to `limit` - 1 are written.

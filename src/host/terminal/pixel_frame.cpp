@@ -147,15 +147,7 @@ std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayou
                            kBorderIndex);
   const int sw = screen.width_px, sh = screen.height_px;
   if (out.empty() || !pixelsWhole(screen)) return out;
-  std::array<uint8_t, 16> canonical = {};
-  for (int c = 0; c < 16; ++c) {
-    canonical[static_cast<std::size_t>(c)] = static_cast<uint8_t>(c);
-    for (int k = 0; k < c; ++k)
-      if (screen.rgb[static_cast<std::size_t>(k)] == screen.rgb[static_cast<std::size_t>(c)]) {
-        canonical[static_cast<std::size_t>(c)] = static_cast<uint8_t>(k);
-        break;
-      }
-  }
+  const std::array<uint8_t, 16> canonical = canonicalColours(screen.rgb);
   const PixelRect& img = layout.image;
   const bool row_map = layout.row_from.size() == static_cast<std::size_t>(img.height) &&
                        layout.row_to.size() == layout.row_from.size();

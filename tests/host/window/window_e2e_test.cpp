@@ -772,16 +772,7 @@ TEST(WindowE2E, EveryEndingSignalSavesFirst) {
   SKIP_WITHOUT_DISPLAY_TOOLS();
   Xvfb x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  struct SignalCase {
-    int signal;
-    bool busy;
-  };
-  std::vector<SignalCase> cases;
-  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU,
-                        SIGXFSZ, SIGPWR, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT})
-    cases.push_back({sig, false});
-  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) cases.push_back({sig, true});
-  for (const SignalCase& c : cases) {
+  for (const e2e::EndingSignalCase& c : e2e::endingSignalCases()) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.busy ? ", busy" : ", waiting"));
     Program probe(x, KURVANA_WINDOW_PROBE_BIN);
     ASSERT_FALSE(probe.window().empty()) << probe.output();
