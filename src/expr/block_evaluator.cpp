@@ -178,19 +178,13 @@ void libraryLanes(const double* a, double* r, const Pass& pass) {
   // also what the checked operation gives for one.
   constexpr bool checkLow = operation.low != -INFINITY;
   constexpr bool checkHigh = operation.high != INFINITY;
-  constexpr bool checkResult = operation.least != 0 || operation.most != INFINITY;
   for (int i = 0; i < pass.span; ++i) {
     const double v = a[i];
     double value = 0;
-    if ((!checkLow || v >= operation.low) && (!checkHigh || v <= operation.high)) [[likely]] {
+    if ((!checkLow || v >= operation.low) && (!checkHigh || v <= operation.high)) [[likely]]
       value = operation.library(v);
-      const double magnitude = std::fabs(value);
-      if (!checkResult || (magnitude >= operation.least && magnitude <= operation.most)) [[likely]] {
-        r[i] = value;
-        continue;
-      }
-    }
-    if (i < pass.count) value = captureFault(pass.faults[i], [&] { return operation.checked(v); });
+    else if (i < pass.count)
+      value = captureFault(pass.faults[i], [&] { return operation.checked(v); });
     r[i] = value;
   }
 }

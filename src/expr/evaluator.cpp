@@ -319,10 +319,13 @@ double pairBuiltinJoin(const CodeNode* s, double* sp, double top) {
 
 // Two leaves, a built-in of the second and the operator that joins them, «2*SIN(x)», as one step.
 // Measured at -O3: 0.45 ns of 11.7 on «2*SIN(x)+x^3».
+// The first leaf is read after the built-in's call, from where it lies, so that no value has to
+// be kept on the machine stack across the call.
 template <int From, Arith J, bool Last>
 double leafLeafBuiltin(const CodeNode* s, double* sp, double top) {
-  const double a = firstLeaf<From>(s, sp, top);
-  return joinTop<J, Last>(s, sp, a, callBuiltin(s->builtin, *s->right));
+  if constexpr (From == Later) *sp++ = top;
+  const double v = callBuiltin(s->builtin, *s->right);
+  return joinTop<J, Last>(s, sp, *s->left, v);
 }
 
 // A leaf, its built-in and the operator with the leaf after them, «SIN(x)/x», as one step. Measured

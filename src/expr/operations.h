@@ -90,18 +90,30 @@ inline double logarithm(double v, bool base10) {
   return fault(MathFaultKind::Domain, name, v, 0, NAN);  // negative (or not a number)
 }
 
+// Arguments whose exponential is a normal number (from DBL_MIN to DBL_MAX), and whose hyperbolic
+// cosine and sine are finite, with a little to spare: ln(DBL_MIN) is -708.3964..., ln(DBL_MAX)
+// 709.7827... and acosh(DBL_MAX) 710.4758.... Inside them the library's value is the result, so
+// the usual case is the library call alone, in tail position; outside them the result decides.
+constexpr double kExpLow = -708.39;
+constexpr double kExpHigh = 709.78;
+constexpr double kHyperbolicLimit = 710.47;
+
 inline double exponential(double v) {
+  if (v >= kExpLow && v <= kExpHigh) [[likely]]
+    return std::exp(v);
   const double r = std::exp(v);
-  if (r >= DBL_MIN && r <= DBL_MAX) [[likely]]
-    return r;
+  if (r >= DBL_MIN && r <= DBL_MAX) return r;
   if (r > DBL_MAX) return fault(MathFaultKind::Overflow, "exp", v, 0, r);
   return fault(MathFaultKind::Underflow, "exp", v, 0, r);
 }
 
-inline double hyperbolic(double r, const char* name, double v) {
-  if (finite(r)) [[likely]]
-    return r;
-  return fault(MathFaultKind::Overflow, name, v, 0, r);
+// COSH and SINH: `sine` picks the one.
+inline double hyperbolic(double v, bool sine) {
+  if (std::fabs(v) <= kHyperbolicLimit) [[likely]]
+    return sine ? std::sinh(v) : std::cosh(v);
+  const double r = sine ? std::sinh(v) : std::cosh(v);
+  if (finite(r)) return r;
+  return fault(MathFaultKind::Overflow, sine ? "sinh" : "cosh", v, 0, r);
 }
 
 inline double arc(double v, bool cosine) {
@@ -119,34 +131,30 @@ inline double trigonometric(double v, int which) {
 inline double squareRoot(double v) { return v >= 0 ? std::sqrt(v) : fault(MathFaultKind::Domain, "sqrt", v, 0, NAN); }
 
 // ORDER BUILTINS: the operation of each index in builtinNames: the built-in with its math errors,
-// and the library's value alone with the ranges inside which that is the built-in's value: an
-// argument from `low` to `high` and a result whose magnitude lies from `least` to `most` (a NaN
-// is outside every range). A new built-in is a name in builtinNames and a row here.
+// and the library's value alone with the arguments, from `low` to `high`, for which that is the
+// built-in's value (a NaN is outside every range). A new built-in is a name in builtinNames and a
+// row here.
 using BuiltinOperation = double (*)(double);
 struct Builtin {
   BuiltinOperation checked = nullptr;
   BuiltinOperation library = nullptr;
   double low = -INFINITY;
   double high = INFINITY;
-  double least = 0;
-  double most = INFINITY;
 };
 constexpr double kBelowTwoTo53 = kTwoTo53 - 1;  // the largest double under 2^53
 inline constexpr Builtin kBuiltins[kBuiltinCount] = {
-    // {checked, library, low, high, least, most}; a range left out is open
+    // {checked, library, low, high}; a range left out is open
     {[](double v) { return std::fabs(v); }, [](double v) { return std::fabs(v); }},                               // ABS
     {[](double v) { return arc(v, true); }, [](double v) { return std::acos(v); }, -1, 1},                       // ACOS
     {[](double v) { return arc(v, false); }, [](double v) { return std::asin(v); }, -1, 1},                      // ASIN
     {[](double v) { return std::atan(v); }, [](double v) { return std::atan(v); }},                              // ATAN
     {[](double v) { return trigonometric(v, 1); }, [](double v) { return std::cos(v); }, -kBelowTwoTo53, kBelowTwoTo53},  // COS
-    {[](double v) { return hyperbolic(std::cosh(v), "cosh", v); }, [](double v) { return std::cosh(v); }, -INFINITY, INFINITY, 0,
-     DBL_MAX},  // COSH
-    {[](double v) { return exponential(v); }, [](double v) { return std::exp(v); }, -INFINITY, INFINITY, DBL_MIN, DBL_MAX},  // EXP
+    {[](double v) { return hyperbolic(v, false); }, [](double v) { return std::cosh(v); }, -kHyperbolicLimit, kHyperbolicLimit},  // COSH
+    {[](double v) { return exponential(v); }, [](double v) { return std::exp(v); }, kExpLow, kExpHigh},  // EXP
     {[](double v) { return logarithm(v, false); }, [](double v) { return std::log(v); }, DBL_TRUE_MIN},          // LN
     {[](double v) { return logarithm(v, true); }, [](double v) { return std::log10(v); }, DBL_TRUE_MIN},         // LOG
     {[](double v) { return trigonometric(v, 0); }, [](double v) { return std::sin(v); }, -kBelowTwoTo53, kBelowTwoTo53},  // SIN
-    {[](double v) { return hyperbolic(std::sinh(v), "sinh", v); }, [](double v) { return std::sinh(v); }, -INFINITY, INFINITY, 0,
-     DBL_MAX},  // SINH
+    {[](double v) { return hyperbolic(v, true); }, [](double v) { return std::sinh(v); }, -kHyperbolicLimit, kHyperbolicLimit},  // SINH
     {[](double v) { return squareRoot(v); }, [](double v) { return std::sqrt(v); }, 0},                          // SQRT
     {[](double v) { return trigonometric(v, 2); }, [](double v) { return std::tan(v); }, -kBelowTwoTo53, kBelowTwoTo53},  // TAN
     {[](double v) { return std::tanh(v); }, [](double v) { return std::tanh(v); }},                              // TANH

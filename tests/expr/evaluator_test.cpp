@@ -94,12 +94,21 @@ TEST(Evaluate, MathErrors) {
   });
 }
 
-// Near the range limits of EXP, SINH and COSH the result is finite and unflagged.
+// Near the range limits of EXP, SINH and COSH the result is finite and unflagged, and so it is
+// between the limits and the true bounds (ln(DBL_MAX) = 709.7827..., ln(DBL_MIN) = -708.3964...,
+// acosh(DBL_MAX) = 710.4758...), where the usual path gives way to the checked one; block
+// evaluation agrees.
 TEST(Evaluate, RangeLimitsJustInside) {
   for (const auto& [text, x] : std::vector<std::pair<const char*, double>>{
-           {"EXP(x)", 709.7}, {"EXP(x)", -708.3}, {"SINH(x)", 710.4}, {"SINH(x)", -710.4}, {"COSH(x)", 710.4}}) {
+           {"EXP(x)", 709.7}, {"EXP(x)", -708.3}, {"SINH(x)", 710.4}, {"SINH(x)", -710.4}, {"COSH(x)", 710.4},
+           {"EXP(x)", 709.782}, {"EXP(x)", -708.396}, {"SINH(x)", 710.4758}, {"COSH(x)", -710.4758}}) {
     ASSERT_EQ(compileAs('f', text), CompileOk);
     const Outcome out = evaluateAt('f', x);
+    double blockValue = 0;
+    int16_t blockFault = 0;
+    evaluateFunctionBlock(letter('f'), &x, 1, &blockValue, &blockFault);
+    EXPECT_EQ(blockValue, out.value) << text << " " << x;
+    EXPECT_EQ(blockFault, 0) << text << " " << x;
     EXPECT_EQ(out.flag, 0) << text << " " << x;
     EXPECT_TRUE(std::isfinite(out.value) && (std::fabs(out.value) > 1e300 || std::fabs(out.value) < 1e-300))
         << text << " " << x;
