@@ -4,7 +4,9 @@ form's ratio to the inlined native baseline with geometric means over the ten si
 texts (the call chain is shown apart). Usage:
   kurvana-bench --benchmark_filter='^eval/' --benchmark_format=json > run.json
 (with --benchmark_repetitions, only the medians are read)
-  bench/eval_table.py run.json"""
+  bench/eval_table.py run.json [more runs.json ...]
+Given several runs, each benchmark's figure is its best (lowest) over them: on a shared machine
+the other work only ever adds time."""
 import json
 import math
 import sys
@@ -12,13 +14,12 @@ import sys
 FORMS = ["native", "native_ptr", "engine", "block", "muparser"]
 
 
-def main(path):
+def read(path, ns, order):
     with open(path) as f:
         run = json.load(f)
-    ns = {}
-    order = []
+    repeated = any(b.get("run_type") == "aggregate" for b in run["benchmarks"])
     for b in run["benchmarks"]:
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        if repeated and b.get("aggregate_name") != "median":
             continue  # with repetitions, the medians stand for the runs
         parts = b.get("run_name", b["name"]).split("/")
         if len(parts) != 3 or parts[0] != "eval" or "per_eval" not in b:
@@ -26,7 +27,15 @@ def main(path):
         form, text = parts[1], parts[2]
         if text not in order:
             order.append(text)
-        ns[(form, text)] = b["per_eval"] * 1e9
+        value = b["per_eval"] * 1e9
+        ns[(form, text)] = min(value, ns.get((form, text), value))
+
+
+def main(paths):
+    ns = {}
+    order = []
+    for path in paths:
+        read(path, ns, order)
     singles = [t for t in order if t != "chain"]
     print("| text | " + " | ".join(FORMS) + " |")
     print("|---|" + "---|" * len(FORMS))
@@ -45,4 +54,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "/dev/stdin")
+    main(sys.argv[1:] or ["/dev/stdin"])
