@@ -8,6 +8,7 @@
   const FONT_DIR = '/usr/share/consolefonts';     // where the program reads its console fonts
   const FONTS = ['cp865-8x8.psf.gz', 'cp865-8x14.psf.gz', 'cp865-8x16.psf.gz'];
   const MAX_OPEN_BYTES = 1 << 20;                 // a function file is a few KiB
+  const MAX_PASTE_CHARS = 1 << 20;
 
   const monitor = document.getElementById('monitor');
   const canvas = document.getElementById('screen');
@@ -144,6 +145,19 @@
       event.stopPropagation();
       wake();
     }
+  }, true);
+
+  // Ctrl-V (Cmd-V on a Mac) and the browser's own Paste: the text arrives as typed keys.
+  window.addEventListener('paste', (event) => {
+    if (!running || !event.clipboardData) return;
+    const target = event.target;
+    if (target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA')) return;
+    event.preventDefault();
+    // Keys beyond the first 4096 are cut anyway; a huge clipboard need not be copied whole.
+    const text = cString(event.clipboardData.getData('text/plain').slice(0, MAX_PASTE_CHARS));
+    Module._web_paste(text);
+    Module._free(text);
+    wake();
   }, true);
 
   // ---- closing the tab ----------------------------------------------------------------------------
