@@ -22,9 +22,9 @@
   let running = false;     // between main's start and the program's end
   let syncing = false, syncAgain = false;
   // Figures for the tests and the curious: milliseconds from opening the page to the first key
-  // wait, the program's time for each graph screen, and the count of waits and the shortest timer
-  // (the tests reset those two to measure a stretch of time).
-  const figures = { firstKeyWait: 0, graphs: [], waits: 0, shortestWaitMs: Infinity };
+  // wait, the program's time for each graph screen, the count of waits and the shortest timer
+  // (the tests reset those two to measure a stretch of time), and the bells.
+  const figures = { firstKeyWait: 0, graphs: [], waits: 0, shortestWaitMs: Infinity, bells: 0 };
 
   function wake() {
     if (!wakeProgram) return;
@@ -209,6 +209,7 @@
       }, 'image/png');
     },
     bell() {
+      figures.bells++;
       monitor.classList.add('bell');
       setTimeout(() => monitor.classList.remove('bell'), 120);
     },
