@@ -421,9 +421,10 @@ def mac_option_key(page, key, code, vk, shift=False):
 def paste(page, ref):
     """Text pasted with Ctrl-V arrives as typed keys: a line break is Return, æ ø å are code page
     865, and what the PC keyboard cannot type (€, a picture character, Ctrl-C, Esc) types nothing;
-    Ctrl-V itself is no key of the program's and is left to the browser. Option-a and Option-Shift-o
-    as a Mac sends them type å and Ø. A paste of more than 4096 keys is cut there with one bell, and
-    is worked through at once."""
+    Ctrl-V itself is no key of the program's and is left to the browser, and a right-click opens
+    a menu that offers Paste (a text field's, which keeps no keys from the program). Option-a and
+    Option-Shift-o as a Mac sends them type å and Ø. A paste of more than 4096 keys is cut there
+    with one bell, and is worked through at once."""
     page.open()
     w, h = page.size()
     long_keys = 4094  # x, which the menu ignores, then R and Return: the 4096th key opens the form
@@ -447,6 +448,14 @@ def paste(page, ref):
     page.expect(r.pictures(15), "paste-name-aeoeaa")
     page.keys(Keys.ESCAPE)
     page.expect(r.pictures(16), "paste-menu-again")
+    # A right-click over the screen opens the menu of a text field, which offers Paste; the keys
+    # typed after it (the file name with Option keys) still go to the program.
+    ActionChains(page.d).move_to_element_with_offset(page.d.find_element(By.ID, "screen"), 0, 0).context_click().perform()
+    menu_of = page.js("""const c = document.getElementById('screen').getBoundingClientRect();
+        const at = document.elementFromPoint(c.left + c.width / 2, c.top + c.height / 2);
+        return [at.tagName, document.activeElement.id];""")
+    if menu_of != ["TEXTAREA", "paste"]:
+        raise Failure("a right-click over the screen opens the menu of %s, with %s focused" % tuple(menu_of))
     page.keys("l")
     page.expect(r.pictures(17), "option-name")
     mac_option_key(page, "\u00e5", "KeyA", 65)
