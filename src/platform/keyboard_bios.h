@@ -3,11 +3,15 @@
 // the program takes them out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Room in the queue. The PC's buffer holds 15 keys; ours holds more, so a host can hand over a
 // pasted line at once. A key that does not fit is dropped with a bell, as on a PC.
 inline constexpr int kKeyQueueCapacity = 64;
+// Keys a host holds for the program beyond the queue's room: a long paste or a key burst, handed
+// over as the program reads. When even these are full, the rest is dropped with one bell.
+inline constexpr std::size_t kHostKeyQueueCapacity = 4096;
 
 // AH=01h: true when a key is waiting (the zero flag clear). Never waits.
 bool biosKeyWaiting();

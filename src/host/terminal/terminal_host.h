@@ -17,10 +17,7 @@
 #include "host/common/printer_port.h"
 #include "host/terminal/terminal_caps.h"
 #include "platform/host.h"
-
-// Keys the host holds for the program beyond the BIOS queue's room: a long paste or a key burst,
-// handed over as the program reads. When even these are full, the rest is dropped with one bell.
-inline constexpr std::size_t kHostKeyQueueCapacity = 4096;
+#include "platform/keyboard_bios.h"  // kHostKeyQueueCapacity
 
 // Why the terminal that TERM names cannot show the program (TERM unset or "dumb": no colour or
 // cursor sequences); nullptr when it can.

@@ -39,6 +39,10 @@ namespace {
 
 WebHost* g_host = nullptr;
 
+// How long the program runs on keys typed ahead before the page gets a turn: short enough for the
+// page to show a long paste being typed, long enough that the turns cost little of it.
+constexpr double kBusyTurnMs = 50;
+
 // The printouts' resolution: fine enough to show each of the 120 dpi columns as its own dot.
 constexpr int kPrintoutDpi = 120;
 
@@ -102,11 +106,36 @@ uint8_t WebHost::printerWrite(uint8_t byte) {
 bool WebHost::keyPress(const std::string& code, const std::string& key, WebModifiers mods) {
   const std::optional<WebKey> k = webKeyWord(code, key, mods);
   if (!k) return false;
-  if (k->ctrl_break)
-    pushCtrlBreak();
-  else
-    pushKeyWord(k->word);
+  hold(*k);
+  handOverKeys();
   return true;
+}
+
+void WebHost::paste(const std::string& utf8) {
+  for (const uint16_t w : pastedKeyWords(utf8, kHostKeyQueueCapacity)) hold(WebKey{w, false});
+  handOverKeys();
+}
+
+void WebHost::hold(WebKey key) {
+  if (held_.add(key) == HeldKeys::Added::FirstDropped) bell();
+}
+
+void WebHost::handOverKeys() {
+  while (!held_.empty() && keyQueueLength() < kKeyQueueCapacity) {
+    if (held_.front().ctrl_break)
+      pushCtrlBreak();
+    else
+      pushKeyWord(held_.front().word);
+    held_.pop();
+  }
+}
+
+void WebHost::yieldWhileBusy() {
+  if (emscripten_get_now() - awake_since_ms_ < kBusyTurnMs) return;
+  beforeWait();
+  webWait(0);
+  awake_since_ms_ = emscripten_get_now();
+  handOverKeys();
 }
 
 void WebHost::beforeWait() {
@@ -125,21 +154,34 @@ void WebHost::beforeWait() {
 }
 
 void WebHost::idle() {
+  handOverKeys();
+  if (keyQueueLength() > 0) {  // the program calls in while keys are typed ahead
+    yieldWhileBusy();
+    return;
+  }
   beforeWait();
   webKeyWait();
-  if (keyQueueLength() == 0) webWait(frame_.timeoutMs(nowMs(), UINT64_MAX));
+  webWait(frame_.timeoutMs(nowMs(), UINT64_MAX));
   awake_since_ms_ = emscripten_get_now();
+  handOverKeys();
 }
 
 void WebHost::delay(uint32_t delay_ms) {
+  handOverKeys();
+  // Keys typed ahead are not held up by pauses (a paste opens windows without their animation).
+  if (keyQueueLength() > 0) {
+    yieldWhileBusy();
+    return;
+  }
   beforeWait();
   const uint64_t end_ms = nowMs() + delay_ms;
   if (delay_ms == 0) webWait(0);  // a yield, so the page stays alive in a loop of zero delays
-  while (nowMs() < end_ms) {
+  while (nowMs() < end_ms && keyQueueLength() == 0) {  // a key typed meanwhile ends the pause
     webWait(frame_.timeoutMs(nowMs(), end_ms));
     refresh();
   }
   awake_since_ms_ = emscripten_get_now();
+  handOverKeys();
 }
 
 void WebHost::exitProgram(int code) {

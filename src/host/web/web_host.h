@@ -12,8 +12,10 @@
 #include "host/compose/console_font.h"
 #include "host/compose/screen_frame.h"
 #include "host/web/web_keys.h"
+#include "host/web/web_paste.h"
 #include "platform/file_system.h"
 #include "platform/host.h"
+#include "platform/keyboard_bios.h"
 
 // The disk of the page: the real file services on the browser's file system, noting every change
 // so that the host hands it to the browser's storage at the next wait.
@@ -51,6 +53,8 @@ class WebHost final : public Host {
   // From the page, while the program waits: a key press; true when it is one of the PC's, so the
   // browser must not act on it.
   bool keyPress(const std::string& code, const std::string& key, WebModifiers mods);
+  // From the page: text pasted into it (UTF-8), typed as keys after those already waiting.
+  void paste(const std::string& utf8);
 
  private:
   // Everything a wait does before it yields: printouts and changed files to the page, the picture.
@@ -59,6 +63,12 @@ class WebHost final : public Host {
   void refresh();
   // The bytes printed since the last wait, as one printout: its pages as pictures to the page.
   void handOverPrintout();
+  // Held keys into the BIOS queue, as many as it has room for.
+  void handOverKeys();
+  void hold(WebKey key);
+  // While keys are typed ahead the program does not wait; this yields to the browser now and then
+  // all the same, so that the page shows the progress and takes further keys.
+  void yieldWhileBusy();
 
   ConsoleFont font8_, font14_, font16_;
   ScreenFrame frame_;
@@ -68,6 +78,7 @@ class WebHost final : public Host {
   int printouts_ = 0;
   WebFileSystem disk_;
   double awake_since_ms_ = 0;  // when the last wait ended: what follows is the program's own time
+  HeldKeys held_{kHostKeyQueueCapacity};
 };
 
 // The installed web host, for the page's calls; nullptr before start.

@@ -73,6 +73,16 @@ char topRowOf(std::string_view code) {
   return 0;
 }
 
+// The code page 865 character `key` types: `key` holds exactly one (names such as "Shift" or
+// "Dead" are longer than one character), and one the PC types as a character key.
+std::optional<uint8_t> typedCharacter(std::string_view key) {
+  const cp865::Utf8Step step = cp865::decodeUtf8(key);
+  if (step.invalid || step.length == 0 || step.length != key.size()) return std::nullopt;
+  const auto byte = cp865::fromUnicode(step.code_point);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
+  return byte;
+}
+
 }  // namespace
 
 std::optional<WebKey> webKeyWord(std::string_view code, std::string_view key, WebModifiers mods) {
@@ -95,10 +105,25 @@ std::optional<WebKey> webKeyWord(std::string_view code, std::string_view key, We
     return std::nullopt;
   }
 
+  // Option on a Mac types characters as AltGr does elsewhere (Option-a "å", Option-o "ø",
+  // Option-' "æ"): with Alt, a `key` beyond ASCII is that character when the code page has it,
+  // and nothing when not (Option-2's "™"), except on the letter keys, where it is the letter of a
+  // non-Latin layout (Alt-X by the key's place, as below). Where Alt leaves `key` as the plain
+  // key's (Windows, Linux), the Alt-letters stay as they were. Option-e and the like start an
+  // accent for the next key: the browser's.
+  if (m.alt && !m.ctrl) {
+    if (!key.empty() && static_cast<unsigned char>(key[0]) >= 0x80) {
+      if (const auto typed = typedCharacter(key)) return word(charKey(*typed));
+      if (!code.starts_with("Key")) return std::nullopt;
+    }
+    if (key == "Dead") return std::nullopt;
+  }
+
   if (m.ctrl || m.alt) {
     if (const char letter = letterOf(code, key)) {
       if (m.alt) return word(altLetterKey(letter));
       if (letter == 'c') return WebKey{0, true};
+      if (letter == 'v') return std::nullopt;  // the browser's paste: the text comes as a paste event
       return word(charKey(static_cast<uint8_t>(letter - 'a' + 1)));  // Ctrl-letter
     }
     if (m.alt) {
@@ -107,11 +132,6 @@ std::optional<WebKey> webKeyWord(std::string_view code, std::string_view key, We
     return std::nullopt;
   }
 
-  // A character the layout types: `key` holds exactly one (names such as "Shift" or "Dead" are
-  // longer than one character).
-  const cp865::Utf8Step step = cp865::decodeUtf8(key);
-  if (step.invalid || step.length == 0 || step.length != key.size()) return std::nullopt;
-  const auto byte = cp865::fromUnicode(step.code_point);
-  if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
-  return word(charKey(*byte));
+  if (const auto typed = typedCharacter(key)) return word(charKey(*typed));
+  return std::nullopt;
 }

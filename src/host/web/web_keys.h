@@ -25,6 +25,8 @@ struct WebKey {
 // "ArrowLeft", "Numpad4"; `key` the layout's meaning, such as "a", "æ", "Home", "Dead".
 // Function keys, cursor and editing keys (the keypad's with Num Lock off), Esc, Return,
 // Backspace, Tab, Ctrl- and Alt-letters and Alt-digits by their key; any other single character
-// the layout types as its code page 865 key. nullopt for keys the PC has no word for (modifiers
-// alone, dead keys, characters outside code page 865): those are left to the browser.
+// the layout types as its code page 865 key, also with Alt when it is beyond ASCII (a Mac's
+// Option-a types "å"). nullopt for keys the PC has no word for (modifiers alone, dead keys,
+// characters outside code page 865) and for Ctrl-V, the browser's paste: those are left to the
+// browser.
 std::optional<WebKey> webKeyWord(std::string_view code, std::string_view key, WebModifiers mods);

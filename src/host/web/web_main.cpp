@@ -36,6 +36,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key(const char* code, const char* key, i
   return web->keyPress(code, key, m) ? 1 : 0;
 }
 
+// Text pasted into the page (UTF-8), typed as keys.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_paste(const char* utf8) {
+  WebHost* web = webHost();
+  if (web != nullptr && utf8 != nullptr) web->paste(utf8);
+}
+
 // The tab closes or reloads: the program's last save of unsaved functions (REDNING.FNK). Its note
 // (UTF-8), or an empty text when nothing needed saving. The user may still stay on the page and
 // go on; the next close then saves what changed since, in the next free rescue file.

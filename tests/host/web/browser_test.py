@@ -6,7 +6,7 @@ pictures for the same keys). One case per run:
 
     browser_test.py --site SITE --reference BIN --shots DIR CASE
 
-CASE: about, round, damaged, rescue or figures (see the functions of the same names). Exit status 0
+CASE: about, round, damaged, rescue, paste or figures (see the functions of the same names). Exit status 0
 when the case passes; on a failure the page's screenshot and the expected picture are left in DIR.
 """
 
@@ -396,6 +396,88 @@ def rescue(page, ref):
         raise Failure("the change after staying is not in REDNING1.FNK: %s" % page.listed())
 
 
+def clipboard_paste(page, text):
+    """Puts `text` into the browser's clipboard and pastes it with a real Ctrl-V."""
+    page.d.execute_cdp_cmd("Browser.grantPermissions", {"origin": page.url.rstrip("/"),
+                                                        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    why = page.d.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        navigator.clipboard.writeText(arguments[0]).then(() => done(''), (e) => done(String(e)));""", text)
+    if why:
+        raise Failure("the browser's clipboard refused the text: " + why)
+    ActionChains(page.d).key_down(Keys.CONTROL).send_keys("v").key_up(Keys.CONTROL).perform()
+
+
+def mac_option_key(page, key, code, vk, shift=False):
+    """A key pressed with Option as Chromium on a Mac reports it: altKey, and `key` the character
+    Option gives (the browser's own input path, through DevTools)."""
+    mods = 1 | (8 if shift else 0)
+    page.d.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "modifiers": mods, "key": key, "code": code,
+                                                      "text": key, "windowsVirtualKeyCode": vk})
+    page.d.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "modifiers": mods, "key": key, "code": code,
+                                                      "windowsVirtualKeyCode": vk})
+
+
+def paste(page, ref):
+    """Text pasted with Ctrl-V arrives as typed keys: a line break is Return, æ ø å are code page
+    865, and what the PC keyboard cannot type (€, a picture character, Ctrl-C, Esc) types nothing;
+    Ctrl-V itself is no key of the program's and is left to the browser, and a right-click opens
+    a menu that offers Paste (a text field's, which keeps no keys from the program). Option-a and
+    Option-Shift-o as a Mac sends them type å and Ø. A paste of more than 4096 keys is cut there
+    with one bell, and is worked through at once."""
+    page.open()
+    w, h = page.size()
+    long_keys = 4094  # x, which the menu ignores, then R and Return: the 4096th key opens the form
+    keys = [SPACE, LETTER["r"], RETURN] + text_keys("SIN(x)") + [PGDN, LETTER["l"], AE, OE, AA, ESC, LETTER["l"], AA,
+            "009D", ESC] + text_keys("x" * long_keys) + [LETTER["r"], RETURN]
+    # Key waits: 1 about, 2 menu, 3 function letter, 4..10 the form, 11 menu, 12..15 the file name,
+    # 16 menu, 17..19 the file name, 20 menu, then one per key of the long paste.
+    formed = 20 + long_keys + 2
+    r = ref("paste", w, h, [1, 2, 10, 11, 15, 16, 17, 18, 19, 20, formed], keys)
+    page.expect(r.pictures(1), "paste-about")
+    page.keys(" ")
+    page.expect(r.pictures(2), "paste-menu")
+    page.js("window.ctrlV = []; document.addEventListener('keydown', (e) => { if (e.key === 'v') window.ctrlV.push(e.defaultPrevented); });")
+    clipboard_paste(page, "r\r\nSIN(x)\u20ac\u263a\x03\x1b")
+    page.expect(r.pictures(10), "paste-typed")
+    if page.js("return window.ctrlV;") != [False]:
+        raise Failure("Ctrl-V was taken from the browser: %s" % page.js("return window.ctrlV;"))
+    page.keys(Keys.PAGE_DOWN)
+    page.expect(r.pictures(11), "paste-defined")
+    clipboard_paste(page, "l\u00e6\u00f8\u00e5")
+    page.expect(r.pictures(15), "paste-name-aeoeaa")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(16), "paste-menu-again")
+    # A right-click over the screen opens the menu of a text field, which offers Paste; the keys
+    # typed after it (the file name with Option keys) still go to the program.
+    ActionChains(page.d).move_to_element_with_offset(page.d.find_element(By.ID, "screen"), 0, 0).context_click().perform()
+    menu_of = page.js("""const c = document.getElementById('screen').getBoundingClientRect();
+        const at = document.elementFromPoint(c.left + c.width / 2, c.top + c.height / 2);
+        return [at.tagName, document.activeElement.id];""")
+    if menu_of != ["TEXTAREA", "paste"]:
+        raise Failure("a right-click over the screen opens the menu of %s, with %s focused" % tuple(menu_of))
+    page.keys("l")
+    page.expect(r.pictures(17), "option-name")
+    mac_option_key(page, "\u00e5", "KeyA", 65)
+    page.expect(r.pictures(18), "option-a")
+    mac_option_key(page, "\u00d8", "KeyO", 79, shift=True)
+    page.expect(r.pictures(19), "option-shift-o")
+    page.keys(Keys.ESCAPE)
+    page.expect(r.pictures(20), "option-menu")
+    if page.js("return Module.kurvana.figures.bells;") != 0:
+        raise Failure("a bell before the long paste")
+    # The long paste: what comes after its 4096th key (SIN(x) into the form) is cut.
+    started = time.time()
+    clipboard_paste(page, "x" * long_keys + "r\nSIN(x)")
+    page.until(lambda: "REDIGERE FUNKSJON" in page.screen_text(), "the form after the long paste")
+    took = time.time() - started
+    page.expect(r.pictures(formed), "paste-long")
+    bells = page.js("return Module.kurvana.figures.bells;")
+    print("figures: a paste of %d keys (the last %d cut) worked through in %.2f s" % (long_keys + 10, 6, took))
+    if bells != 1:
+        raise Failure("the long paste rang %d bells, not one" % bells)
+
+
 def figures(page, ref, work, site):
     """The figures for the record: what the page loads (and what gzip would make of it), and the
     graph screen of all 26 functions with their inverses, timed inside the page."""
@@ -435,7 +517,7 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--reference", required=True)
     parser.add_argument("--shots", required=True)
-    parser.add_argument("case", choices=["about", "round", "damaged", "rescue", "figures"])
+    parser.add_argument("case", choices=["about", "round", "damaged", "rescue", "paste", "figures"])
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.site, "index.html")):
         print("no site in %s: scripts/web.sh builds it" % args.site, file=sys.stderr)
@@ -457,6 +539,8 @@ def main():
             round_trip(page, ref)
         elif args.case == "damaged":
             damaged(page, ref, work)
+        elif args.case == "paste":
+            paste(page, ref)
         elif args.case == "rescue":
             rescue(page, ref)
         else:

@@ -11,6 +11,8 @@ constexpr WebModifiers kNone{};
 constexpr WebModifiers kShift{true, false, false, false};
 constexpr WebModifiers kCtrl{false, true, false, false};
 constexpr WebModifiers kAlt{false, false, true, false};
+constexpr WebModifiers kCtrlShift{true, true, false, false};
+constexpr WebModifiers kAltShift{true, false, true, false};
 // AltGr as Windows reports it: Ctrl and Alt held as well.
 constexpr WebModifiers kAltGr{false, true, true, true};
 
@@ -60,6 +62,19 @@ TEST(WebKeys, PressesAsPcKeyWords) {
       {"Alt-X", "KeyX", "x", kAlt, w(0x2D00)},
       {"Alt-1", "Digit1", "1", kAlt, w(0x7800)},
       {"AltGr types its character", "Digit2", "@", kAltGr, w(0x0340)},
+      {"Ctrl-V is left to the browser, which pastes", "KeyV", "v", kCtrl, std::nullopt},
+      {"Ctrl-Shift-V too", "KeyV", "V", kCtrlShift, std::nullopt},
+      {"Option-a on a Mac types å", "KeyA", "å", kAlt, w(0x0086)},
+      {"Option-o types ø", "KeyO", "ø", kAlt, w(0x009B)},
+      {"Option-' types æ", "Quote", "æ", kAlt, w(0x0091)},
+      {"Option-Shift-a types Å", "KeyA", "Å", kAltShift, w(0x008F)},
+      {"Option-Shift-o types Ø", "KeyO", "Ø", kAltShift, w(0x009D)},
+      {"Option-Shift-' types Æ", "Quote", "Æ", kAltShift, w(0x0092)},
+      {"Option-1 types ¡", "Digit1", "¡", kAlt, w(0x00AD)},
+      {"Option-2 types ™, which the PC has not", "Digit2", "™", kAlt, std::nullopt},
+      {"Option-e starts an accent: the browser's", "KeyE", "Dead", kAlt, std::nullopt},
+      {"Alt-letter on a non-Latin layout by the key's place", "KeyX", "ч", kAlt, w(0x2D00)},
+      {"Alt-Shift-1 stays Alt-1", "Digit1", "!", kAltShift, w(0x7800)},
       {"Shift alone", "ShiftLeft", "Shift", kShift, std::nullopt},
       {"a dead key", "Equal", "Dead", kNone, std::nullopt},
       {"a character outside code page 865", "KeyE", "€", kAltGr, std::nullopt},

@@ -8,6 +8,7 @@
   const FONT_DIR = '/usr/share/consolefonts';     // where the program reads its console fonts
   const FONTS = ['cp865-8x8.psf.gz', 'cp865-8x14.psf.gz', 'cp865-8x16.psf.gz'];
   const MAX_OPEN_BYTES = 1 << 20;                 // a function file is a few KiB
+  const MAX_PASTE_CHARS = 1 << 20;
 
   const monitor = document.getElementById('monitor');
   const canvas = document.getElementById('screen');
@@ -21,9 +22,9 @@
   let running = false;     // between main's start and the program's end
   let syncing = false, syncAgain = false;
   // Figures for the tests and the curious: milliseconds from opening the page to the first key
-  // wait, the program's time for each graph screen, and the count of waits and the shortest timer
-  // (the tests reset those two to measure a stretch of time).
-  const figures = { firstKeyWait: 0, graphs: [], waits: 0, shortestWaitMs: Infinity };
+  // wait, the program's time for each graph screen, the count of waits and the shortest timer
+  // (the tests reset those two to measure a stretch of time), and the bells.
+  const figures = { firstKeyWait: 0, graphs: [], waits: 0, shortestWaitMs: Infinity, bells: 0 };
 
   function wake() {
     if (!wakeProgram) return;
@@ -116,7 +117,28 @@
   }
 
   // Keys typed after a click on the screen go to the program again, whatever had focus before.
-  monitor.addEventListener('pointerdown', () => monitor.focus());
+  // A right-click opens the browser's menu over a hidden text field put under the pointer, so that
+  // the menu offers Paste; keys typed while that field has focus go to the program all the same.
+  const pasteField = document.getElementById('paste');
+  function underPointer(event) {
+    const box = monitor.getBoundingClientRect();
+    pasteField.style.left = event.clientX - box.left - 8 + 'px';
+    pasteField.style.top = event.clientY - box.top - 8 + 'px';
+    pasteField.style.pointerEvents = 'auto';
+    pasteField.focus();
+  }
+  monitor.addEventListener('pointerdown', (event) => { if (event.button !== 2) monitor.focus(); });
+  monitor.addEventListener('mousedown', (event) => {
+    if (event.button !== 2) return;
+    event.preventDefault();  // the focus stays with the field
+    underPointer(event);
+  });
+  monitor.addEventListener('contextmenu', underPointer);
+  pasteField.addEventListener('blur', () => { pasteField.style.pointerEvents = 'none'; });
+  pasteField.addEventListener('input', () => { pasteField.value = ''; });
+  // Form fields of the page keep the browser's keys.
+  const formField = (target) => target && target !== pasteField &&
+                                (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA');
 
   document.getElementById('open').addEventListener('change', async (event) => {
     for (const file of event.target.files) await openFromComputer(file);
@@ -129,9 +151,7 @@
   // Every key the PC knows goes to the program and not to the browser (F5 does not reload, F1 opens
   // no help); other keys, and all keys while a form field of the page has focus, stay the browser's.
   window.addEventListener('keydown', (event) => {
-    if (!running || event.metaKey || event.isComposing) return;
-    const target = event.target;
-    if (target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA')) return;
+    if (!running || event.metaKey || event.isComposing || formField(event.target)) return;
     const mods = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                  (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0);
     const code = cString(event.code);
@@ -144,6 +164,17 @@
       event.stopPropagation();
       wake();
     }
+  }, true);
+
+  // Ctrl-V (Cmd-V on a Mac) and the Paste of the browser's menus: the text arrives as typed keys.
+  window.addEventListener('paste', (event) => {
+    if (!running || !event.clipboardData || formField(event.target)) return;
+    event.preventDefault();
+    // Keys beyond the first 4096 are cut anyway; a huge clipboard need not be copied whole.
+    const text = cString(event.clipboardData.getData('text/plain').slice(0, MAX_PASTE_CHARS));
+    Module._web_paste(text);
+    Module._free(text);
+    wake();
   }, true);
 
   // ---- closing the tab ----------------------------------------------------------------------------
@@ -195,6 +226,7 @@
       }, 'image/png');
     },
     bell() {
+      figures.bells++;
       monitor.classList.add('bell');
       setTimeout(() => monitor.classList.remove('bell'), 120);
     },
