@@ -301,7 +301,8 @@ void unary(int b, Operand& a, int position, const Pass& pass, double* into) {
 }
 
 void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pass& pass, double* into) {
-  visitArith(arith, [&]<Arith A>() { binary<A>(a, b, position, pass, into); });
+  auto visit = [&]<Arith A>() { binary<A>(a, b, position, pass, into); };
+  visitArith(arith, visit);
 }
 
 // The operation of operator node i, whose right operand is `right` (node i - 1 when that is a

@@ -284,19 +284,22 @@ constexpr ArithTraits kTraits = ArithOp<A>::traits;
 template <Arith Inner, Arith Outer>
 constexpr bool kOuterCheckCovers = kTraits<Inner>.finiteCheck && kTraits<Outer>.keepsNonFinite;
 
-// Calls visit.operator()<A>() for the operation `op`: a switch over kArithCount cases.
+// Calls visit.operator()<A>() for the operation `op`, through a table of one such call per
+// operation (a jump through a table, as a switch of kArithCount cases is).
 template <class Visit>
-[[gnu::always_inline]] inline void visitArith(Arith op, Visit visit) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((op == Arith(I) && (visit.template operator()<Arith(I)>(), true)) || ...);
+[[gnu::always_inline]] inline void visitArith(Arith op, Visit& visit) {
+  static constexpr auto kCases = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array{+[](Visit& v) { v.template operator()<Arith(I)>(); }...};
   }(std::make_index_sequence<kArithCount>{});
+  kCases[static_cast<int>(op)](visit);
 }
 
 // The same as arith<A> with the operation chosen at run time: for the paths taken after a failed
 // quick check.
 [[gnu::noinline, gnu::cold]] inline double arith(Arith op, double a, double b) {
   double r = 0;
-  visitArith(op, [&]<Arith A>() { r = arith<A>(a, b); });
+  auto visit = [&]<Arith A>() { r = arith<A>(a, b); };
+  visitArith(op, visit);
   return r;
 }
 
