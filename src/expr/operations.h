@@ -201,8 +201,9 @@ inline bool normal(double r) { return std::fabs(r) >= DBL_MIN && std::fabs(r) <=
 // Each operation: `checked`, its value with the math errors; `quick`, the usual case alone, true
 // when `r` is the result and no error or special value can be involved (a finite quotient means a
 // divisor that is not 0; a normal square means a base that is not 0), everything else going to
-// `checked`; and `pair`, the quick form over two lanes with the same operations and checks, whose
-// result's lanes are all ones where the check holds.
+// `checked`; and `pair`, the quick form over two lanes (SSE2) with the same operations and checks,
+// whose result's lanes are all ones where the check holds. `pair` is a template, made only where
+// the block evaluator uses it, so that a build without SSE2 needs none of its names.
 template <Arith A>
 struct ArithOp;
 template <>
@@ -210,63 +211,49 @@ struct ArithOp<Arith::Add> {
   static constexpr ArithTraits traits = {.symbol = '+', .finiteCheck = true, .keepsNonFinite = true};
   static double checked(double a, double b) { return exprops::checked(a + b, "+", a, b); }
   static bool quick(double a, double b, double& r) { return finite(r = a + b); }
-#if defined(__SSE2__)
-  static Pair pair(Pair a, Pair b, Pair& r) { return finitePair(magnitude(r = _mm_add_pd(a, b))); }
-#endif
+  static auto pair(auto a, auto b, auto& r) { return finitePair(magnitude(r = _mm_add_pd(a, b))); }
 };
 template <>
 struct ArithOp<Arith::Sub> {
   static constexpr ArithTraits traits = {.symbol = '-', .finiteCheck = true, .keepsNonFinite = true};
   static double checked(double a, double b) { return exprops::checked(a - b, "-", a, b); }
   static bool quick(double a, double b, double& r) { return finite(r = a - b); }
-#if defined(__SSE2__)
-  static Pair pair(Pair a, Pair b, Pair& r) { return finitePair(magnitude(r = _mm_sub_pd(a, b))); }
-#endif
+  static auto pair(auto a, auto b, auto& r) { return finitePair(magnitude(r = _mm_sub_pd(a, b))); }
 };
 template <>
 struct ArithOp<Arith::Mul> {
   static constexpr ArithTraits traits = {.symbol = '*', .finiteCheck = true, .keepsNonFinite = true};
   static double checked(double a, double b) { return exprops::checked(a * b, "*", a, b); }
   static bool quick(double a, double b, double& r) { return finite(r = a * b); }
-#if defined(__SSE2__)
-  static Pair pair(Pair a, Pair b, Pair& r) { return finitePair(magnitude(r = _mm_mul_pd(a, b))); }
-#endif
+  static auto pair(auto a, auto b, auto& r) { return finitePair(magnitude(r = _mm_mul_pd(a, b))); }
 };
 template <>
 struct ArithOp<Arith::Div> {
   static constexpr ArithTraits traits = {.symbol = '/', .finiteCheck = true};
   static double checked(double a, double b) { return divide(a, b); }
   static bool quick(double a, double b, double& r) { return finite(r = a / b); }
-#if defined(__SSE2__)
-  static Pair pair(Pair a, Pair b, Pair& r) { return finitePair(magnitude(r = _mm_div_pd(a, b))); }
-#endif
+  static auto pair(auto a, auto b, auto& r) { return finitePair(magnitude(r = _mm_div_pd(a, b))); }
 };
 template <>
 struct ArithOp<Arith::Pow> {  // no form over two lanes: the library's pow goes lane by lane
   static constexpr ArithTraits traits = {.symbol = '^', .twoLanes = false};
   static double checked(double a, double b) { return power(a, b); }
-  static bool quick(double a, double b, double& r) {  // a positive base: no domain error, and 0 is not involved
-    if (!(a > 0)) return false;
-    return normal(r = std::pow(a, b));
-  }
+  // a positive base: no domain error, and 0 is not involved
+  static bool quick(double a, double b, double& r) { return a > 0 && normal(r = std::pow(a, b)); }
 };
 template <>
 struct ArithOp<Arith::Square> {
   static constexpr ArithTraits traits = {.knownRight = true};
   static double checked(double a, double) { return square(a); }
   static bool quick(double a, double, double& r) { return normal(r = a * a); }
-#if defined(__SSE2__)
-  static Pair pair(Pair a, Pair, Pair& r) { return normalPair(r = _mm_mul_pd(a, a)); }  // +0 or more, or not a number
-#endif
+  static auto pair(auto a, auto, auto& r) { return normalPair(r = _mm_mul_pd(a, a)); }  // +0 or more, or not a number
 };
 template <>
 struct ArithOp<Arith::Cube> {
   static constexpr ArithTraits traits = {.knownRight = true};
   static double checked(double a, double) { return cube(a); }
   static bool quick(double a, double, double& r) { return normal(r = a * a * a); }
-#if defined(__SSE2__)
-  static Pair pair(Pair a, Pair, Pair& r) { return normalPair(magnitude(r = _mm_mul_pd(_mm_mul_pd(a, a), a))); }
-#endif
+  static auto pair(auto a, auto, auto& r) { return normalPair(magnitude(r = _mm_mul_pd(_mm_mul_pd(a, a), a))); }
 };
 
 template <Arith A>
