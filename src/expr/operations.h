@@ -256,13 +256,12 @@ struct ArithOp<Arith::Cube> {
   static auto pair(auto a, auto, auto& r) { return normalPair(magnitude(r = _mm_mul_pd(_mm_mul_pd(a, a), a))); }
 };
 
+// The operations by name: quickArith<A>(a, b, r), arith<A>(a, b).
+template <Arith A>
+inline constexpr auto quickArith = ArithOp<A>::quick;
 template <Arith A>
 inline double arith(double a, double b) {
   return ArithOp<A>::checked(a, b);
-}
-template <Arith A>
-inline bool quickArith(double a, double b, double& r) {
-  return ArithOp<A>::quick(a, b, r);
 }
 template <Arith A>
 constexpr ArithTraits kTraits = ArithOp<A>::traits;
