@@ -301,8 +301,7 @@ void unary(int b, Operand& a, int position, const Pass& pass, double* into) {
 }
 
 void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pass& pass, double* into) {
-  auto visit = [&]<Arith A>() { binary<A>(a, b, position, pass, into); };
-  visitArith(arith, visit);
+  visitArith(arith, [&]<Arith A>() { binary<A>(a, b, position, pass, into); });
 }
 
 // The operation of operator node i, whose right operand is `right` (node i - 1 when that is a
@@ -310,7 +309,7 @@ void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pa
 // `right`.
 Arith operatorArith(const CodeNode* nodes, int i, Operand& right) {
   const Arith arith = arithOf(nodes[i], &nodes[i - 1]);
-  if (nodes[i].index == '/' && arith == Arith::Mul) right.shared = 1 / right.shared;
+  if (writtenAs(nodes[i], Arith::Div) && arith == Arith::Mul) right.shared = 1 / right.shared;
   return arith;
 }
 

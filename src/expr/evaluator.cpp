@@ -612,7 +612,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
   const auto operatorBelow = [&](int at, int rightLeaf, int limit) { return is(at, NodeKind::Operator) && op(at, rightLeaf) < limit; };
   // Where leaf node `at` is read from; `forOperator`: the operator node it is the right operand of.
   const auto leaf = [&](int at, int forOperator) {
-    return leafValue(nodes[at], forOperator >= 0 && nodes[forOperator].index == '/');
+    return leafValue(nodes[at], forOperator >= 0 && writtenAs(nodes[forOperator], Arith::Div));
   };
   int k = 0;
   for (int i = 0; i < count; ++k) {

@@ -273,7 +273,7 @@ constexpr bool kOuterCheckCovers = kTraits<Inner>.finiteCheck && kTraits<Outer>.
 // Calls visit.operator()<A>() for the operation `op`, through a table of one such call per
 // operation (a jump through a table, as a switch of kArithCount cases is).
 template <class Visit>
-[[gnu::always_inline]] inline void visitArith(Arith op, Visit& visit) {
+[[gnu::always_inline]] inline void visitArith(Arith op, Visit visit) {
   static constexpr auto kCases = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array{+[](Visit& v) { v.template operator()<Arith(I)>(); }...};
   }(std::make_index_sequence<kArithCount>{});
@@ -284,8 +284,7 @@ template <class Visit>
 // quick check.
 [[gnu::noinline, gnu::cold]] inline double arith(Arith op, double a, double b) {
   double r = 0;
-  auto visit = [&]<Arith A>() { r = arith<A>(a, b); };
-  visitArith(op, visit);
+  visitArith(op, [&]<Arith A>() { r = arith<A>(a, b); });
   return r;
 }
 
@@ -331,6 +330,11 @@ inline bool powerOfTwo(double d) {
   return d > 0 && d <= DBL_MAX && std::frexp(d, &exponent) == 0.5 && exponent >= -1020 && exponent <= 1022;
 }
 
+// Node `node` is the operator of `arith` as written, before the rewrites below.
+inline bool writtenAs(const CodeNode& node, Arith arith) {
+  return node.kind == NodeKind::Operator && node.index == kArithTraits[static_cast<int>(arith)].symbol;
+}
+
 // The operation of an operator node whose right operand is the leaf `rightLeaf` (null: not a
 // leaf): a power by the number 2 or 3 is done by multiplication, and a division by a
 // power-of-two number by multiplication by its reciprocal.
@@ -347,7 +351,7 @@ inline Arith arithOf(const CodeNode& op, const CodeNode* rightLeaf) {
 // a*a to the bit.
 inline bool squaredNeg(const CodeNode* nodes, int count, int i) {
   return nodes[i].kind == NodeKind::Builtin && nodes[i].index == kBuiltinNeg && i + 2 < count &&
-         isNumber(nodes[i + 1], 2) && nodes[i + 2].kind == NodeKind::Operator && nodes[i + 2].index == '^';
+         isNumber(nodes[i + 1], 2) && writtenAs(nodes[i + 2], Arith::Pow);
 }
 
 }  // namespace exprops
