@@ -9,9 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "expr/engine_tables.h"
 #include "expr/operations.h"
@@ -59,34 +56,16 @@ double captureFault(int16_t& fault, Checked checked) {
   return r;
 }
 
-// Two lanes at once with SSE2 (every x86-64 has it); elsewhere the loops go lane by lane. The
-// checks of two lanes are and-ed into one mask per pass, so the loops have no branches.
+// Two lanes at once with SSE2 (every x86-64 has it, and the operations' `pair` forms use it);
+// elsewhere the loops go lane by lane. The checks of two lanes are and-ed into one mask per pass,
+// so the loops have no branches.
 #if defined(__SSE2__)
 constexpr bool kSse2 = true;
-using Pair = __m128d;
 #else
 constexpr bool kSse2 = false;
-struct Pair {};
 #endif
 
 #if defined(__SSE2__)
-Pair magnitude(Pair v) { return _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX))); }
-
-// The quick forms of quickArith over two lanes, with the same operations and checks; the
-// result's lanes are all ones where the check holds.
-template <Arith A>
-Pair quickPair(Pair a, Pair b, Pair& r) {
-  if constexpr (A == Arith::Add) r = _mm_add_pd(a, b);
-  if constexpr (A == Arith::Sub) r = _mm_sub_pd(a, b);
-  if constexpr (A == Arith::Mul) r = _mm_mul_pd(a, b);
-  if constexpr (A == Arith::Div) r = _mm_div_pd(a, b);
-  if constexpr (A == Arith::Square) r = _mm_mul_pd(a, a);
-  if constexpr (A == Arith::Cube) r = _mm_mul_pd(_mm_mul_pd(a, a), a);
-  const Pair m = A == Arith::Square ? r : magnitude(r);  // a square is +0 or more, or not a number
-  const Pair inRange = _mm_cmple_pd(m, _mm_set1_pd(DBL_MAX));
-  if constexpr (A == Arith::Square || A == Arith::Cube) return _mm_and_pd(inRange, _mm_cmpge_pd(m, _mm_set1_pd(DBL_MIN)));
-  return inRange;
-}
 
 // ABS, NEG and SQRT (correctly rounded, as std::sqrt) over two lanes.
 template <int B>
@@ -116,7 +95,7 @@ bool allPairs(const Pass& pass, Quick quick) {
 #endif
 
 template <Arith A>
-constexpr bool kPairwise = kSse2 && A != Arith::Pow;
+constexpr bool kPairwise = kSse2 && kTraits<A>.twoLanes;
 
 // A binary operator over lanes; SA, SB: 1 for lanes, 0 for a shared value. The quick loop has
 // no branches; only a pass with a failed check looks again, lane by lane.
@@ -128,7 +107,7 @@ void binaryLanes(const double* a, const double* b, double* r, const Pass& pass) 
     const Pair sharedB = _mm_set1_pd(b[0]);
     const bool good = allPairs(pass, [&](int i) {
       Pair v;
-      const Pair ok = quickPair<A>(SA ? _mm_loadu_pd(a + i) : sharedA, SB ? _mm_loadu_pd(b + i) : sharedB, v);
+      const Pair ok = ArithOp<A>::pair(SA ? _mm_loadu_pd(a + i) : sharedA, SB ? _mm_loadu_pd(b + i) : sharedB, v);
       _mm_storeu_pd(r + i, v);
       return ok;
     });
@@ -211,11 +190,6 @@ void builtinLanes(int b, const double* a, double* r, const Pass& pass) {
 // A leaf pair and the stack operator after it, «...*(x+2)», as one loop: `top` OUT (l IN r),
 // ST, SL, SR: 1 for lanes, 0 for a shared value. When the pair's check is that its value is finite
 // and OUT keeps a value that is not finite so, the check of the result covers both.
-template <Arith A>
-constexpr bool kFiniteChecked = A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div;
-template <Arith A>
-constexpr bool kKeepsNonFinite = A == Arith::Add || A == Arith::Sub || A == Arith::Mul;
-
 template <Arith In, Arith Out, int ST, int SL, int SR>
 void pairJoinLanes(const double* t, const double* l, const double* r, double* out, const Pass& pass) {
 #if defined(__SSE2__)
@@ -226,10 +200,10 @@ void pairJoinLanes(const double* t, const double* l, const double* r, double* ou
     const bool good = allPairs(pass, [&](int i) {
       Pair inner;
       Pair v;
-      const Pair innerOk = quickPair<In>(SL ? _mm_loadu_pd(l + i) : sharedL, SR ? _mm_loadu_pd(r + i) : sharedR, inner);
-      const Pair ok = quickPair<Out>(ST ? _mm_loadu_pd(t + i) : sharedT, inner, v);
+      const Pair innerOk = ArithOp<In>::pair(SL ? _mm_loadu_pd(l + i) : sharedL, SR ? _mm_loadu_pd(r + i) : sharedR, inner);
+      const Pair ok = ArithOp<Out>::pair(ST ? _mm_loadu_pd(t + i) : sharedT, inner, v);
       _mm_storeu_pd(out + i, v);
-      if constexpr (kFiniteChecked<In> && kKeepsNonFinite<Out>) return ok;
+      if constexpr (kOuterCheckCovers<In, Out>) return ok;
       return _mm_and_pd(ok, innerOk);
     });
     if (good) [[likely]]
@@ -247,15 +221,15 @@ void pairJoinLanes(const double* t, const double* l, const double* r, double* ou
   }
 }
 
-// [In][Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for a power (In Pow) that the loop cannot take,
-// and only 1 0 for the two powers done by multiplication, whose right leaf is their number.
+// [In][Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for an operation without a form over two lanes
+// (In Pow), and only 1 0 for the powers done by multiplication, whose right leaf is their number.
 using PairJoinRunner = void (*)(const double*, const double*, const double*, double*, const Pass&);
-constexpr int kJoins = 4;  // Out: + - * /
+constexpr int kJoins = kFiniteAriths;  // Out: + - * /
 template <Arith In, Arith Out, int ST>
 constexpr std::array<PairJoinRunner, 3> pairJoinLeaves() {
-  if constexpr (In == Arith::Pow) {
+  if constexpr (!kTraits<In>.twoLanes) {
     return {};
-  } else if constexpr (In == Arith::Square || In == Arith::Cube) {  // the leaf is x, the 2 or 3 shared
+  } else if constexpr (kTraits<In>.knownRight) {  // the leaf is x, the 2 or 3 shared
     return {pairJoinLanes<In, Out, ST, 1, 0>, nullptr, nullptr};
   } else {
     return {pairJoinLanes<In, Out, ST, 1, 0>, pairJoinLanes<In, Out, ST, 0, 1>, pairJoinLanes<In, Out, ST, 1, 1>};
@@ -269,8 +243,7 @@ template <std::size_t... I>
 constexpr auto pairJoinTable(std::index_sequence<I...>) {
   return std::array{pairJoinRow<static_cast<Arith>(I)>(std::make_index_sequence<kJoins>{})...};
 }
-constexpr int kAriths = 7;
-constexpr auto kPairJoin = pairJoinTable(std::make_index_sequence<kAriths>{});
+constexpr auto kPairJoin = pairJoinTable(std::make_index_sequence<kArithCount>{});
 
 // The pair joined to the operand below it, which takes the loop's lanes (at least one of the
 // pair's leaves has lanes).
@@ -322,15 +295,7 @@ void unary(int b, Operand& a, int position, const Pass& pass, double* into) {
 }
 
 void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pass& pass, double* into) {
-  switch (arith) {
-    case Arith::Add: return binary<Arith::Add>(a, b, position, pass, into);
-    case Arith::Sub: return binary<Arith::Sub>(a, b, position, pass, into);
-    case Arith::Mul: return binary<Arith::Mul>(a, b, position, pass, into);
-    case Arith::Div: return binary<Arith::Div>(a, b, position, pass, into);
-    case Arith::Pow: return binary<Arith::Pow>(a, b, position, pass, into);
-    case Arith::Square: return binary<Arith::Square>(a, b, position, pass, into);
-    case Arith::Cube: return binary<Arith::Cube>(a, b, position, pass, into);
-  }
+  visitArith(arith, [&]<Arith A>() { binary<A>(a, b, position, pass, into); });
 }
 
 // The operation of operator node i, whose right operand is `right` (node i - 1 when that is a
@@ -338,7 +303,7 @@ void runBinary(Arith arith, Operand& a, const Operand& b, int position, const Pa
 // `right`.
 Arith operatorArith(const CodeNode* nodes, int i, Operand& right) {
   const Arith arith = arithOf(nodes[i], &nodes[i - 1]);
-  if (nodes[i].index == '/' && arith == Arith::Mul) right.shared = 1 / right.shared;
+  if (writtenAs(nodes[i], Arith::Div) && arith == Arith::Mul) right.shared = 1 / right.shared;
   return arith;
 }
 
@@ -366,7 +331,7 @@ void runPass(const CompiledExpr& form, const double* xs, double* values, const P
       Operand r = leaf(nodes[i + 1]);
       const Arith in = operatorArith(nodes, i + 2, r);
       const Arith out = arithOf(nodes[i + 3], nullptr);
-      if (in != Arith::Pow && static_cast<int>(out) < kJoins) {
+      if (kArithTraits[static_cast<int>(in)].twoLanes && static_cast<int>(out) < kJoins) {
         pairJoin(in, out, operands[depth - 1], l, r, depth - 1, pass, intoAt(i + 3));
         i += 3;
         continue;

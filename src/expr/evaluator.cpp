@@ -154,7 +154,7 @@ template <int From>
 // The right operand of a leaf operation; the 2 or 3 of a power done by multiplication is known.
 template <Arith A>
 [[gnu::always_inline]] inline double rightLeaf(const CodeNode* s) {
-  return A == Arith::Square || A == Arith::Cube ? 0 : *s->right;
+  return kTraits<A>.knownRight ? 0 : *s->right;
 }
 
 // A leaf, «x», «LN(x)».
@@ -211,11 +211,6 @@ double leafPair(const CodeNode* s, double* sp, double top) {
   return continueChecked(s, sp, A, a, b, Last);
 }
 
-template <Arith A>
-constexpr bool kFiniteCheck = A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div;
-template <Arith A>
-constexpr bool kKeepsNonFinite = A == Arith::Add || A == Arith::Sub || A == Arith::Mul;  // inf or NaN in, inf or NaN out
-
 // Two leaves, their operator, and the stack operator that takes the pair's value as its right
 // operand and the previous top as its left one: «...*(x+2)», with no push. Measured at -O3: 0.8 ns
 // of 12.5 on «2*SIN(x)+x^3».
@@ -227,7 +222,7 @@ double pairOperator(const CodeNode* s, double* sp, double top) {
   double r = 0;
   const bool innerOk = quickArith<Inner>(a, b, inner);
   // A pair that is not finite leaves the outer result not finite, so one check covers both.
-  constexpr bool oneCheck = kFiniteCheck<Inner> && kKeepsNonFinite<Outer>;
+  constexpr bool oneCheck = kOuterCheckCovers<Inner, Outer>;
   if ((oneCheck || innerOk) && quickArith<Outer>(top, inner, r)) [[likely]]
     return finish<Last>(s, sp, r);
   return continuePair(s, sp, Inner, Outer, top, a, b, Last);
@@ -271,7 +266,7 @@ double twoPairOperators(const CodeNode* s, double* sp, double top) {
   quickArith<J>(top, pair, left);
   const bool divisorFinite = quickArith<Q>(c, d, right);
   const bool resultFinite = quickArith<K>(left, right, r);
-  if (resultFinite && (K != Arith::Div || divisorFinite)) [[likely]]
+  if (resultFinite && (kTraits<K>.keepsNonFinite || divisorFinite)) [[likely]]
     return r;
   static constexpr Arith kOps[] = {P, J, Q, K};
   return continueTwoPairs(s, sp, kOps, top, a, b, c, d);
@@ -281,8 +276,8 @@ double twoPairOperators(const CodeNode* s, double* sp, double top) {
 // one step. The third leaf is in the next slot. Measured at -O3: 0.5 ns of 4.9 on «EXP(-x^2/2)»,
 // 0.4 ns of 4.2 on «LN(x^2+1)».
 constexpr Arith kChainFirst[] = {Arith::Add, Arith::Sub, Arith::Mul, Arith::Div, Arith::Square};
-constexpr int kChainFirsts = 5;
-constexpr int kChainSeconds = 4;  // Add, Sub, Mul, Div
+constexpr int kChainFirsts = static_cast<int>(std::size(kChainFirst));
+constexpr int kChainSeconds = kFiniteAriths;  // Add, Sub, Mul, Div
 
 template <Arith P, Arith Q, int From>
 double leafChain(const CodeNode* s, double* sp, double top) {
@@ -428,10 +423,10 @@ constexpr auto table(Make make) {
   }(std::make_index_sequence<N>{});
 }
 
-constexpr int kAriths = 7;       // Add, Sub, Mul, Div, Pow, Square, Cube
-constexpr int kStackAriths = 5;  // the ones a stack operator can be: + - * / ^
-constexpr int kJoinables = 3;    // + - *, which keep a value that is not finite so
-constexpr int kSecondJoins = 4;  // + - * /
+constexpr int kAriths = kArithCount;           // Add, Sub, Mul, Div, Pow, Square, Cube
+constexpr int kStackAriths = kOperatorAriths;  // the ones a stack operator can be: + - * / ^
+constexpr int kJoinables = kKeepingAriths;     // + - *, which keep a value that is not finite so
+constexpr int kSecondJoins = kFiniteAriths;    // + - * /
 
 
 // [Last][From]
@@ -513,8 +508,6 @@ int chainFirstRow(Arith a) {
   return -1;
 }
 bool validIndex(int index) { return index >= 0 && index < kFunctionLetters; }
-
-bool isOperatorChar(int c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
 // Where a step reads a leaf; `divisor`: the leaf is the right operand of a division, read as
 // its reciprocal when that is a multiplication.
@@ -622,7 +615,7 @@ CompileStatus prepareCompiledForm(CompiledExpr& form) {
   const auto operatorBelow = [&](int at, int rightLeaf, int limit) { return is(at, NodeKind::Operator) && op(at, rightLeaf) < limit; };
   // Where leaf node `at` is read from; `forOperator`: the operator node it is the right operand of.
   const auto leaf = [&](int at, int forOperator) {
-    return leafValue(nodes[at], forOperator >= 0 && nodes[forOperator].index == '/');
+    return leafValue(nodes[at], forOperator >= 0 && writtenAs(nodes[forOperator], Arith::Div));
   };
   int k = 0;
   for (int i = 0; i < count; ++k) {

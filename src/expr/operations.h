@@ -6,7 +6,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <array>
 #include <cstdint>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "expr/expr.h"
 
@@ -175,58 +180,148 @@ constexpr int kBuiltinSqrt = 11;
   }
 }
 
-// The binary operations, and the two powers done by multiplication.
-enum class Arith { Add, Sub, Mul, Div, Pow, Square, Cube };
+// ---- the binary operations -----------------------------------------------------------------
+//
+// ORDER ARITHS: the binary operations and the two powers done by multiplication, each described
+// once by its ArithOp below. The step families that take only operations with some property index
+// their tables by the operation, so the ones with a character come first, and among them the ones
+// whose quick check is a finite result, and first of all those that also keep a value that is not
+// finite so: + - * first, then /, then ^.
+enum class Arith { Add, Sub, Mul, Div, Pow, Square, Cube, Count };
+inline constexpr int kArithCount = static_cast<int>(Arith::Count);
 
-// Every case, with the math errors.
+struct ArithTraits {
+  char symbol = 0;              // its operator character, 0: none (a power done by multiplication)
+  bool finiteCheck = false;     // its quick check is that the result is finite
+  bool keepsNonFinite = false;  // a value that is not finite in gives one out (inf or NaN)
+  bool knownRight = false;      // its right operand is its own number, the 2 or 3 of the power
+  bool twoLanes = true;         // it has a form over two lanes (`pair`)
+};
+
+#if defined(__SSE2__)
+using Pair = __m128d;
+inline Pair magnitude(Pair v) { return _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX))); }
+inline Pair finitePair(Pair m) { return _mm_cmple_pd(m, _mm_set1_pd(DBL_MAX)); }
+inline Pair normalPair(Pair m) { return _mm_and_pd(finitePair(m), _mm_cmpge_pd(m, _mm_set1_pd(DBL_MIN))); }
+#endif
+inline bool normal(double r) { return std::fabs(r) >= DBL_MIN && std::fabs(r) <= DBL_MAX; }
+
+// Each operation: `checked`, its value with the math errors; `quick`, the usual case alone, true
+// when `r` is the result and no error or special value can be involved (a finite quotient means a
+// divisor that is not 0; a normal square means a base that is not 0), everything else going to
+// `checked`; and `pair`, the quick form over two lanes (SSE2) with the same operations and checks,
+// whose result's lanes are all ones where the check holds. `pair` is a template, made only where
+// the block evaluator uses it, so that a build without SSE2 needs none of its names.
+template <Arith A>
+struct ArithOp;
+template <>
+struct ArithOp<Arith::Add> {
+  static constexpr ArithTraits traits = {.symbol = '+', .finiteCheck = true, .keepsNonFinite = true};
+  static double checked(double a, double b) { return exprops::checked(a + b, "+", a, b); }
+  static bool quick(double a, double b, double& r) { return finite(r = a + b); }
+  static auto pair(auto a, auto b, auto& r) { return finitePair(magnitude(r = _mm_add_pd(a, b))); }
+};
+template <>
+struct ArithOp<Arith::Sub> {
+  static constexpr ArithTraits traits = {.symbol = '-', .finiteCheck = true, .keepsNonFinite = true};
+  static double checked(double a, double b) { return exprops::checked(a - b, "-", a, b); }
+  static bool quick(double a, double b, double& r) { return finite(r = a - b); }
+  static auto pair(auto a, auto b, auto& r) { return finitePair(magnitude(r = _mm_sub_pd(a, b))); }
+};
+template <>
+struct ArithOp<Arith::Mul> {
+  static constexpr ArithTraits traits = {.symbol = '*', .finiteCheck = true, .keepsNonFinite = true};
+  static double checked(double a, double b) { return exprops::checked(a * b, "*", a, b); }
+  static bool quick(double a, double b, double& r) { return finite(r = a * b); }
+  static auto pair(auto a, auto b, auto& r) { return finitePair(magnitude(r = _mm_mul_pd(a, b))); }
+};
+template <>
+struct ArithOp<Arith::Div> {
+  static constexpr ArithTraits traits = {.symbol = '/', .finiteCheck = true};
+  static double checked(double a, double b) { return divide(a, b); }
+  static bool quick(double a, double b, double& r) { return finite(r = a / b); }
+  static auto pair(auto a, auto b, auto& r) { return finitePair(magnitude(r = _mm_div_pd(a, b))); }
+};
+template <>
+struct ArithOp<Arith::Pow> {  // no form over two lanes: the library's pow goes lane by lane
+  static constexpr ArithTraits traits = {.symbol = '^', .twoLanes = false};
+  static double checked(double a, double b) { return power(a, b); }
+  // a positive base: no domain error, and 0 is not involved
+  static bool quick(double a, double b, double& r) { return a > 0 && normal(r = std::pow(a, b)); }
+};
+template <>
+struct ArithOp<Arith::Square> {
+  static constexpr ArithTraits traits = {.knownRight = true};
+  static double checked(double a, double) { return square(a); }
+  static bool quick(double a, double, double& r) { return normal(r = a * a); }
+  static auto pair(auto a, auto, auto& r) { return normalPair(r = _mm_mul_pd(a, a)); }  // +0 or more, or not a number
+};
+template <>
+struct ArithOp<Arith::Cube> {
+  static constexpr ArithTraits traits = {.knownRight = true};
+  static double checked(double a, double) { return cube(a); }
+  static bool quick(double a, double, double& r) { return normal(r = a * a * a); }
+  static auto pair(auto a, auto, auto& r) { return normalPair(magnitude(r = _mm_mul_pd(_mm_mul_pd(a, a), a))); }
+};
+
+// The operations by name: quickArith<A>(a, b, r), arith<A>(a, b).
+template <Arith A>
+inline constexpr auto quickArith = ArithOp<A>::quick;
 template <Arith A>
 inline double arith(double a, double b) {
-  if constexpr (A == Arith::Add) return checked(a + b, "+", a, b);
-  if constexpr (A == Arith::Sub) return checked(a - b, "-", a, b);
-  if constexpr (A == Arith::Mul) return checked(a * b, "*", a, b);
-  if constexpr (A == Arith::Div) return divide(a, b);
-  if constexpr (A == Arith::Pow) return power(a, b);
-  if constexpr (A == Arith::Square) return square(a);
-  if constexpr (A == Arith::Cube) return cube(a);
+  return ArithOp<A>::checked(a, b);
 }
-
-// The same with the operation chosen at run time: for the paths taken after a failed quick check.
-[[gnu::noinline, gnu::cold]] inline double arith(Arith op, double a, double b) {
-  switch (op) {
-    case Arith::Add: return arith<Arith::Add>(a, b);
-    case Arith::Sub: return arith<Arith::Sub>(a, b);
-    case Arith::Mul: return arith<Arith::Mul>(a, b);
-    case Arith::Div: return arith<Arith::Div>(a, b);
-    case Arith::Pow: return arith<Arith::Pow>(a, b);
-    case Arith::Square: return arith<Arith::Square>(a, b);
-    case Arith::Cube: return arith<Arith::Cube>(a, b);
-  }
-  return 0;
-}
-
-// The usual case alone: true when `r` is the result and no error or special value can be
-// involved (a finite quotient means a divisor that is not 0; a normal square means a base that
-// is not 0). Everything else goes to arith.
 template <Arith A>
-inline bool quickArith(double a, double b, double& r) {
-  if constexpr (A == Arith::Add) r = a + b;
-  if constexpr (A == Arith::Sub) r = a - b;
-  if constexpr (A == Arith::Mul) r = a * b;
-  if constexpr (A == Arith::Div) r = a / b;
-  if constexpr (A == Arith::Add || A == Arith::Sub || A == Arith::Mul || A == Arith::Div) return finite(r);
-  if constexpr (A == Arith::Square || A == Arith::Cube) {
-    r = A == Arith::Square ? a * a : a * a * a;
-    const double magnitude = std::fabs(r);
-    return magnitude >= DBL_MIN && magnitude <= DBL_MAX;
-  }
-  if constexpr (A == Arith::Pow) {  // a positive base: no domain error, and 0 is not involved
-    if (!(a > 0)) return false;
-    r = std::pow(a, b);
-    const double magnitude = std::fabs(r);
-    return magnitude >= DBL_MIN && magnitude <= DBL_MAX;
-  }
+constexpr ArithTraits kTraits = ArithOp<A>::traits;
+// A pair checked by a finite result, under an outer operation that keeps a value that is not
+// finite so: the check of the outer result covers both.
+template <Arith Inner, Arith Outer>
+constexpr bool kOuterCheckCovers = kTraits<Inner>.finiteCheck && kTraits<Outer>.keepsNonFinite;
+
+// Calls visit.operator()<A>() for the operation `op`, through a table of one such call per
+// operation (a jump through a table, as a switch of kArithCount cases is).
+template <class Visit>
+[[gnu::always_inline]] inline void visitArith(Arith op, Visit visit) {
+  static constexpr auto kCases = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array{+[](Visit& v) { v.template operator()<Arith(I)>(); }...};
+  }(std::make_index_sequence<kArithCount>{});
+  kCases[static_cast<int>(op)](visit);
 }
 
+// The same as arith<A> with the operation chosen at run time: for the paths taken after a failed
+// quick check.
+[[gnu::noinline, gnu::cold]] inline double arith(Arith op, double a, double b) {
+  double r = 0;
+  visitArith(op, [&]<Arith A>() { r = arith<A>(a, b); });
+  return r;
+}
+
+// The properties by operation, and how many operations from Add on have one: the families of steps
+// that take such operations only.
+inline constexpr auto kArithTraits = []<std::size_t... I>(std::index_sequence<I...>) {
+  return std::array{kTraits<Arith(I)>...};
+}(std::make_index_sequence<kArithCount>{});
+constexpr int leadingAriths(bool (*has)(ArithTraits)) {
+  int n = 0;
+  while (n < kArithCount && has(kArithTraits[n])) ++n;
+  return n;
+}
+inline constexpr int kOperatorAriths = leadingAriths([](ArithTraits t) { return t.symbol != 0; });  // + - * / ^
+inline constexpr int kFiniteAriths = leadingAriths([](ArithTraits t) { return t.finiteCheck; });    // + - * /
+inline constexpr int kKeepingAriths = leadingAriths([](ArithTraits t) { return t.keepsNonFinite; });  // + - *
+static_assert(kKeepingAriths <= kFiniteAriths && [] {
+  for (int i = kOperatorAriths; i < kArithCount; ++i)
+    if (kArithTraits[i].symbol != 0) return false;
+  return true;
+}(), "ORDER ARITHS");
+
+// The operation of an operator character (kOperatorAriths for none), and whether there is one.
+constexpr int symbolArith(int c) {
+  int i = 0;
+  while (i < kOperatorAriths && kArithTraits[i].symbol != c) ++i;
+  return i;
+}
+constexpr bool isOperatorChar(int c) { return symbolArith(c) < kOperatorAriths; }
 
 // ---- rewrites of a compiled form that keep every bit ----------------------------------------
 //
@@ -243,28 +338,28 @@ inline bool powerOfTwo(double d) {
   return d > 0 && d <= DBL_MAX && std::frexp(d, &exponent) == 0.5 && exponent >= -1020 && exponent <= 1022;
 }
 
+// Node `node` is the operator of `arith` as written, before the rewrites below.
+inline bool writtenAs(const CodeNode& node, Arith arith) {
+  return node.kind == NodeKind::Operator && node.index == kArithTraits[static_cast<int>(arith)].symbol;
+}
+
 // The operation of an operator node whose right operand is the leaf `rightLeaf` (null: not a
 // leaf): a power by the number 2 or 3 is done by multiplication, and a division by a
 // power-of-two number by multiplication by its reciprocal.
 inline Arith arithOf(const CodeNode& op, const CodeNode* rightLeaf) {
   const bool number = rightLeaf != nullptr && rightLeaf->kind == NodeKind::Number;
-  switch (op.index) {
-    case '+': return Arith::Add;
-    case '-': return Arith::Sub;
-    case '*': return Arith::Mul;
-    case '/': return number && powerOfTwo(rightLeaf->number) ? Arith::Mul : Arith::Div;
-    default:
-      if (number && rightLeaf->number == 2) return Arith::Square;
-      if (number && rightLeaf->number == 3) return Arith::Cube;
-      return Arith::Pow;
-  }
+  const auto arith = static_cast<Arith>(symbolArith(op.index));
+  if (arith == Arith::Div && number && powerOfTwo(rightLeaf->number)) return Arith::Mul;
+  if (arith == Arith::Pow && number && rightLeaf->number == 2) return Arith::Square;
+  if (arith == Arith::Pow && number && rightLeaf->number == 3) return Arith::Cube;
+  return arith;
 }
 
 // Node i is a NEG whose value is squared («-x^2»: x NEG 2 ^), which is left out: (-a)*(-a) is
 // a*a to the bit.
 inline bool squaredNeg(const CodeNode* nodes, int count, int i) {
   return nodes[i].kind == NodeKind::Builtin && nodes[i].index == kBuiltinNeg && i + 2 < count &&
-         isNumber(nodes[i + 1], 2) && nodes[i + 2].kind == NodeKind::Operator && nodes[i + 2].index == '^';
+         isNumber(nodes[i + 1], 2) && writtenAs(nodes[i + 2], Arith::Pow);
 }
 
 }  // namespace exprops

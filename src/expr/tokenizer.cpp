@@ -5,6 +5,7 @@
 
 #include "expr/char_class.h"
 #include "expr/expr.h"
+#include "expr/operations.h"
 #include "platform/cp865.h"
 
 const char* compileStatusMessage(int status) {
@@ -88,7 +89,7 @@ CompileStatus tokenizeExpression(const char* text, char* output) {
       }
     }
     const char c = *p;
-    if (isDigit(c) || c == '.' || c == '+' || c == '-' || c == '*' || c == '/' || c == '^') {
+    if (isDigit(c) || c == '.' || exprops::isOperatorChar(c)) {
       *out++ = c;
     } else if (c == '(') {
       ++depth;
