@@ -3,7 +3,9 @@
 one at a time (or a few with --jobs), timed on the wall clock, with the size of its object.
 The build folder must have been configured with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON (the
 default build's folder is, through the top CMakeLists.txt). Usage:
-  scripts/compile_times.py BUILD [--top N] [--under src/expr] [--jobs J]"""
+  scripts/compile_times.py BUILD [--top N] [--under src/expr] [--jobs J] [--runs R]
+With --runs, the files that came out slowest are compiled again, R times in all, and their best
+time stands (on a shared machine other work only ever adds time)."""
 import argparse
 import concurrent.futures
 import json
@@ -34,6 +36,7 @@ def main():
     parser.add_argument("--top", type=int, default=10, help="files to list (0: all)")
     parser.add_argument("--under", default="", help="only files whose path contains this")
     parser.add_argument("--jobs", type=int, default=1, help="files compiled at once")
+    parser.add_argument("--runs", type=int, default=1, help="times the slowest files are compiled, the best counting")
     options = parser.parse_args()
     path = os.path.join(options.build, "compile_commands.json")
     if not os.path.exists(path):
@@ -43,6 +46,16 @@ def main():
     root = os.path.commonpath([e["file"] for e in entries]) if entries else ""
     with tempfile.TemporaryDirectory() as scratch, concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
         results = list(pool.map(lambda e: timed(e, scratch), entries))
+        results.sort(key=lambda r: -r[1])
+        # The slowest files again (the shown ones, and at least ten), each keeping its best time.
+        again = results[: max(options.top, 10)] if options.top else results
+        by_file = {e["file"]: e for e in entries}
+        for _ in range(options.runs - 1):
+            for i, (file, seconds, size, code) in enumerate(again):
+                retry = timed(by_file[file], scratch)
+                if retry[1] < seconds:
+                    again[i] = retry
+        results[: len(again)] = again
     results.sort(key=lambda r: -r[1])
     failed = [r for r in results if r[3] != 0]
     shown = results if options.top == 0 else results[: options.top]
