@@ -153,7 +153,9 @@ void pairJoin(Arith in, Arith out, Operand& top, const Operand& l, const Operand
   double* const dst = into != nullptr ? into : spare;
   const int leaves = l.lanes != nullptr && r.lanes != nullptr ? 2 : l.lanes != nullptr ? 0 : 1;
   const double* const t = top.lanes != nullptr ? top.lanes : &top.shared;
-  kPairJoin[static_cast<int>(in)][static_cast<int>(out)][top.lanes != nullptr][leaves](
+  const int row = static_cast<int>(in);
+  const PairJoinRow& runners = row < kPairJoinSumRows ? kPairJoinSums[row] : kPairJoinProducts[row - kPairJoinSumRows];
+  runners[static_cast<int>(out)][top.lanes != nullptr][leaves](
       t, l.lanes != nullptr ? l.lanes : &l.shared, r.lanes != nullptr ? r.lanes : &r.shared, dst, pass);
   if (into == nullptr) std::swap(buffers[position], spare);
   top.lanes = dst;

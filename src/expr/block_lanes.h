@@ -1,6 +1,6 @@
 // What the block evaluator's lane loops share: a pass, the capture of a lane's fault, the loop over
-// lane pairs, and the table of the pair-join loops (block_pair_join.cpp) that the evaluator
-// indexes. Internal to the expression engine.
+// lane pairs, and the tables of the pair-join loops that the evaluator indexes. Internal to the
+// expression engine.
 #pragma once
 
 #include <array>
@@ -63,9 +63,14 @@ inline bool allPairs(const Pass& pass, Quick quick) {
 template <Arith A>
 constexpr bool kPairwise = kSse2 && kTraits<A>.twoLanes;
 
-// The pair-join loops, «...*(x+2)»: [In][Out][ST][SL, SR as 1 0, 0 1, 1 1] (see block_pair_join.cpp).
+// The pair-join loops, «...*(x+2)» (see block_pair_join.h), by the pair's operation In: the rows
+// of + - in kPairJoinSums, those of the others in kPairJoinProducts; each row [Out][ST][SL, SR as
+// 1 0, 0 1, 1 1].
 using PairJoinRunner = void (*)(const double*, const double*, const double*, double*, const Pass&);
 constexpr int kJoins = kFiniteAriths;  // Out: + - * /
-extern const std::array<std::array<std::array<std::array<PairJoinRunner, 3>, 2>, kJoins>, kArithCount> kPairJoin;
+using PairJoinRow = std::array<std::array<std::array<PairJoinRunner, 3>, 2>, kJoins>;
+constexpr int kPairJoinSumRows = 2;  // Add, Sub
+extern const std::array<PairJoinRow, kPairJoinSumRows> kPairJoinSums;
+extern const std::array<PairJoinRow, kArithCount - kPairJoinSumRows> kPairJoinProducts;
 
 }  // namespace exprlanes

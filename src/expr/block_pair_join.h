@@ -1,12 +1,14 @@
 // The block evaluator's pair-join loops: a leaf pair and the stack operator after it over a pass
 // of lanes, one loop for each pair of operations and each way the three operands may be shared.
+// Made, row by row of the pair's operation, in block_pair_sums.cpp and block_pair_products.cpp.
+#pragma once
+
 #include <array>
 #include <utility>
 
 #include "expr/block_lanes.h"
 
 namespace exprlanes {
-namespace {
 
 // A leaf pair and the stack operator after it, «...*(x+2)», as one loop: `top` OUT (l IN r),
 // ST, SL, SR: 1 for lanes, 0 for a shared value. When the pair's check is that its value is finite
@@ -42,7 +44,7 @@ void pairJoinLanes(const double* t, const double* l, const double* r, double* ou
   }
 }
 
-// [In][Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for an operation without a form over two lanes
+// A row of the table: [Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for an operation without a form over two lanes
 // (In Pow), and only 1 0 for the powers done by multiplication, whose right leaf is their number.
 template <Arith In, Arith Out, int ST>
 constexpr std::array<PairJoinRunner, 3> pairJoinLeaves() {
@@ -58,13 +60,10 @@ template <Arith In, std::size_t... O>
 constexpr auto pairJoinRow(std::index_sequence<O...>) {
   return std::array{std::array{pairJoinLeaves<In, static_cast<Arith>(O), 0>(), pairJoinLeaves<In, static_cast<Arith>(O), 1>()}...};
 }
-template <std::size_t... I>
-constexpr auto pairJoinTable(std::index_sequence<I...>) {
-  return std::array{pairJoinRow<static_cast<Arith>(I)>(std::make_index_sequence<kJoins>{})...};
+// The rows of In = From, From + 1, ...
+template <int From, std::size_t... I>
+constexpr auto pairJoinRows(std::index_sequence<I...>) {
+  return std::array{pairJoinRow<static_cast<Arith>(From + I)>(std::make_index_sequence<kJoins>{})...};
 }
-
-}  // namespace
-
-constinit decltype(kPairJoin) kPairJoin = pairJoinTable(std::make_index_sequence<kArithCount>{});
 
 }  // namespace exprlanes
