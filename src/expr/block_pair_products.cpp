@@ -1,5 +1,5 @@
-// The pair-join loops whose the pair is any other operation (* / ^ and the powers done by multiplication): half of
-// the loops, so that neither file takes long to compile.
+// The pair-join loops of every other operation as the pair (* / ^ and the powers done by
+// multiplication): the other half of the loops, in a file of their own for its compile time.
 #include <utility>
 
 #include "expr/block_pair_join.h"

@@ -1,5 +1,5 @@
-// The pair-join loops whose the pair is a sum or a difference (+ -): half of
-// the loops, so that neither file takes long to compile.
+// The pair-join loops of a sum or a difference (+ -) as the pair: half of the loops, so that
+// neither this file nor the other half takes long to compile.
 #include <utility>
 
 #include "expr/block_pair_join.h"

@@ -151,20 +151,22 @@ template <std::size_t... N>
 using Table = typename Rows<StepRunner, N...>::type;
 
 // plain_steps.cpp
-extern const Table<2, kStarts> kPush;                // [Last][From]
-extern const Table<2> kLeafBuiltinForm;              // [From - First]
-extern const Table<2> kBuiltinStep;                  // [Last]
-extern const Table<2, kStackAriths> kStack;          // [Last][operator]
-extern const Table<2, kAriths> kLeafOp;              // [Last][operator]
-extern const Table<2, kAriths, kStarts> kLeafPair;   // [Last][operator][From]
+extern const Table<2, kStarts> kPush;               // [Last][From]
+extern const Table<2> kLeafBuiltinForm;             // [From - First]
+extern const Table<2> kBuiltinStep;                 // [Last]
+extern const Table<2, kStackAriths> kStack;         // [Last][operator]
+extern const Table<2, kAriths> kLeafOp;             // [Last][operator]
+extern const Table<2, kAriths, kStarts> kLeafPair;  // [Last][operator][From]
 // pair_steps.cpp
-extern const Table<2, kAriths, kStackAriths> kPairOperator;                          // [Last][pair][stack operator]
-extern const Table<2, 2, kJoinables, kJoinables, kJoinables> kPairPair;              // [Last][From - First][first pair][second pair][join]
-extern const Table<kJoinables, kJoinables, kJoinables, kSecondJoins> kTwoPairs;      // [first pair][first stack operator][second pair][second stack operator]
+extern const Table<2, kAriths, kStackAriths> kPairOperator;  // [Last][pair][stack operator]
+// [Last][From - First][first pair][second pair][join]
+extern const Table<2, 2, kJoinables, kJoinables, kJoinables> kPairPair;
+// [first pair][first stack operator][second pair][second stack operator]
+extern const Table<kJoinables, kJoinables, kJoinables, kSecondJoins> kTwoPairs;
 // join_steps.cpp
-extern const Table<2, kChainFirsts, kChainSeconds> kLeafChain;        // [From - First][first operator, kChainFirst][second operator]
-extern const Table<2, kAriths, kSecondJoins> kPairBuiltinJoin;        // [Last][pair][join]
-extern const Table<2, kStarts, kSecondJoins> kLeafLeafBuiltin;        // [Last][From][join]
-extern const Table<2, kStarts, kAriths> kLeafBuiltinLeafOp;           // [Last][From][operator]
-
+// [From - First][first operator, kChainFirst][second operator]
+extern const Table<2, kChainFirsts, kChainSeconds> kLeafChain;
+extern const Table<2, kAriths, kSecondJoins> kPairBuiltinJoin;   // [Last][pair][join]
+extern const Table<2, kStarts, kSecondJoins> kLeafLeafBuiltin;   // [Last][From][join]
+extern const Table<2, kStarts, kAriths> kLeafBuiltinLeafOp;      // [Last][From][operator]
 }  // namespace exprsteps
