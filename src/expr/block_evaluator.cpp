@@ -10,15 +10,18 @@
 #include <cstdint>
 #include <utility>
 
+#include "expr/block_lanes.h"
 #include "expr/engine_tables.h"
 #include "expr/operations.h"
+
+namespace exprlanes {
+bool faultSeen = false;
+}  // namespace exprlanes
 
 namespace {
 
 using namespace exprops;
-
-constexpr int kLanes = 256;  // x values per pass over the form
-constexpr int kStride = 4;   // lanes per turn of the loops: a pass covers a multiple of it
+using namespace exprlanes;
 
 // The values of one stack position, for every lane of a pass, or one value shared by all lanes
 // (a number, a variable other than x, or an operation on such values only).
@@ -36,35 +39,6 @@ double* buffers[kValueStackSize + 1] = {};
 double* spare = nullptr;
 Operand operands[kValueStackSize] = {};
 
-struct Pass {
-  int count = 0;              // real lanes, 1 to kLanes
-  int span = 0;               // lanes the loops cover: count rounded up to kStride; the rest only pad
-  int16_t* faults = nullptr;  // count flags, 0 at the start of the pass
-};
-
-bool faultSeen = false;  // some lane of this block evaluation faulted
-
-// The operation's own fault flag for one checked evaluation.
-template <class Checked>
-double captureFault(int16_t& fault, Checked checked) {
-  mathFaultFlag = 0;
-  const double r = checked();
-  if (mathFaultFlag != 0) {
-    fault = 1;
-    faultSeen = true;
-  }
-  return r;
-}
-
-// Two lanes at once with SSE2 (every x86-64 has it, and the operations' `pair` forms use it);
-// elsewhere the loops go lane by lane. The checks of two lanes are and-ed into one mask per pass,
-// so the loops have no branches.
-#if defined(__SSE2__)
-constexpr bool kSse2 = true;
-#else
-constexpr bool kSse2 = false;
-#endif
-
 #if defined(__SSE2__)
 
 // ABS, NEG and SQRT (correctly rounded, as std::sqrt) over two lanes.
@@ -80,22 +54,7 @@ Pair quickBuiltinPair(Pair v, Pair& r) {
   return all;
 }
 
-// Runs `quick` over the pass's lanes, two pairs a turn; true when every check held.
-template <class Quick>
-bool allPairs(const Pass& pass, Quick quick) {
-  const Pair all = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-  Pair good0 = all;
-  Pair good1 = all;
-  for (int i = 0; i < pass.span; i += kStride) {
-    good0 = _mm_and_pd(good0, quick(i));
-    good1 = _mm_and_pd(good1, quick(i + 2));
-  }
-  return _mm_movemask_pd(_mm_and_pd(good0, good1)) == 3;
-}
 #endif
-
-template <Arith A>
-constexpr bool kPairwise = kSse2 && kTraits<A>.twoLanes;
 
 // A binary operator over lanes; SA, SB: 1 for lanes, 0 for a shared value. The quick loop has
 // no branches; only a pass with a failed check looks again, lane by lane.
@@ -187,64 +146,6 @@ void builtinLanes(int b, const double* a, double* r, const Pass& pass) {
   kLibraryLanes[b](a, r, pass);
 }
 
-// A leaf pair and the stack operator after it, «...*(x+2)», as one loop: `top` OUT (l IN r),
-// ST, SL, SR: 1 for lanes, 0 for a shared value. When the pair's check is that its value is finite
-// and OUT keeps a value that is not finite so, the check of the result covers both.
-template <Arith In, Arith Out, int ST, int SL, int SR>
-void pairJoinLanes(const double* t, const double* l, const double* r, double* out, const Pass& pass) {
-#if defined(__SSE2__)
-  if constexpr (kPairwise<In>) {
-    const Pair sharedT = _mm_set1_pd(t[0]);
-    const Pair sharedL = _mm_set1_pd(l[0]);
-    const Pair sharedR = _mm_set1_pd(r[0]);
-    const bool good = allPairs(pass, [&](int i) {
-      Pair inner;
-      Pair v;
-      const Pair innerOk = ArithOp<In>::pair(SL ? _mm_loadu_pd(l + i) : sharedL, SR ? _mm_loadu_pd(r + i) : sharedR, inner);
-      const Pair ok = ArithOp<Out>::pair(ST ? _mm_loadu_pd(t + i) : sharedT, inner, v);
-      _mm_storeu_pd(out + i, v);
-      if constexpr (kOuterCheckCovers<In, Out>) return ok;
-      return _mm_and_pd(ok, innerOk);
-    });
-    if (good) [[likely]]
-      return;
-  }
-#endif
-  for (int i = 0; i < pass.count; ++i) {
-    const double a = l[i * SL];
-    const double b = r[i * SR];
-    double inner = 0;
-    if (!quickArith<In>(a, b, inner)) inner = captureFault(pass.faults[i], [&] { return arith<In>(a, b); });
-    double v = 0;
-    if (!quickArith<Out>(t[i * ST], inner, v)) v = captureFault(pass.faults[i], [&] { return arith<Out>(t[i * ST], inner); });
-    out[i] = v;
-  }
-}
-
-// [In][Out][ST][SL, SR as 1 0, 0 1, 1 1]; none for an operation without a form over two lanes
-// (In Pow), and only 1 0 for the powers done by multiplication, whose right leaf is their number.
-using PairJoinRunner = void (*)(const double*, const double*, const double*, double*, const Pass&);
-constexpr int kJoins = kFiniteAriths;  // Out: + - * /
-template <Arith In, Arith Out, int ST>
-constexpr std::array<PairJoinRunner, 3> pairJoinLeaves() {
-  if constexpr (!kTraits<In>.twoLanes) {
-    return {};
-  } else if constexpr (kTraits<In>.knownRight) {  // the leaf is x, the 2 or 3 shared
-    return {pairJoinLanes<In, Out, ST, 1, 0>, nullptr, nullptr};
-  } else {
-    return {pairJoinLanes<In, Out, ST, 1, 0>, pairJoinLanes<In, Out, ST, 0, 1>, pairJoinLanes<In, Out, ST, 1, 1>};
-  }
-}
-template <Arith In, std::size_t... O>
-constexpr auto pairJoinRow(std::index_sequence<O...>) {
-  return std::array{std::array{pairJoinLeaves<In, static_cast<Arith>(O), 0>(), pairJoinLeaves<In, static_cast<Arith>(O), 1>()}...};
-}
-template <std::size_t... I>
-constexpr auto pairJoinTable(std::index_sequence<I...>) {
-  return std::array{pairJoinRow<static_cast<Arith>(I)>(std::make_index_sequence<kJoins>{})...};
-}
-constexpr auto kPairJoin = pairJoinTable(std::make_index_sequence<kArithCount>{});
-
 // The pair joined to the operand below it, which takes the loop's lanes (at least one of the
 // pair's leaves has lanes).
 void pairJoin(Arith in, Arith out, Operand& top, const Operand& l, const Operand& r, int position, const Pass& pass,
@@ -252,7 +153,9 @@ void pairJoin(Arith in, Arith out, Operand& top, const Operand& l, const Operand
   double* const dst = into != nullptr ? into : spare;
   const int leaves = l.lanes != nullptr && r.lanes != nullptr ? 2 : l.lanes != nullptr ? 0 : 1;
   const double* const t = top.lanes != nullptr ? top.lanes : &top.shared;
-  kPairJoin[static_cast<int>(in)][static_cast<int>(out)][top.lanes != nullptr][leaves](
+  const int row = static_cast<int>(in);
+  const PairJoinRow& runners = row < kPairJoinSumRows ? kPairJoinSums[row] : kPairJoinProducts[row - kPairJoinSumRows];
+  runners[static_cast<int>(out)][top.lanes != nullptr][leaves](
       t, l.lanes != nullptr ? l.lanes : &l.shared, r.lanes != nullptr ? r.lanes : &r.shared, dst, pass);
   if (into == nullptr) std::swap(buffers[position], spare);
   top.lanes = dst;
