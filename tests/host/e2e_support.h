@@ -21,6 +21,11 @@
 #include <thread>
 #include <vector>
 
+// For the tests whose tools the suite always installs (scripts/deps.sh): a missing one is a failure.
+#define REQUIRE_TOOLS(...)                                                                    \
+  for (const char* tool : {__VA_ARGS__})                                                      \
+    if (!::e2e::have(tool)) FAIL() << tool << " is not installed (scripts/deps.sh installs it)"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
