@@ -332,26 +332,12 @@ void TerminalHost::waitForInput(int timeout_ms) {
 void TerminalHost::queueKeys() {
   for (const TermKey& key : keys_) {
     if (notice_shown_) continue;  // the program's screen is not shown: it must not act unseen
-    if (overflowed_ || queued_.size() >= kHostKeyQueueCapacity) {
-      if (!overflowed_) bell();
-      overflowed_ = true;
-      continue;
-    }
-    queued_.push_back(key);
+    if (held_.add(key) == HeldKeys<TermKey>::Added::FirstDropped) bell();
   }
   keys_.clear();
 }
 
-void TerminalHost::pushKeys() {
-  while (!queued_.empty() && keyQueueLength() < kKeyQueueCapacity) {
-    if (queued_.front().ctrl_break)
-      pushCtrlBreak();
-    else
-      pushKeyWord(queued_.front().word);
-    queued_.pop_front();
-  }
-  if (queued_.empty()) overflowed_ = false;
-}
+void TerminalHost::pushKeys() { held_.handOver(); }
 
 void TerminalHost::takeReplies() {
   for (const TermReply& reply : replies_) {

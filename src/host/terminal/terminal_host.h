@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <deque>
 #include <vector>
 
+#include "host/common/held_keys.h"
 #include "host/terminal/cell_writer.h"
 #include "host/terminal/graph_cells.h"
 #include "host/terminal/key_decoder.h"
@@ -17,7 +17,6 @@
 #include "host/common/printer_port.h"
 #include "host/terminal/terminal_caps.h"
 #include "platform/host.h"
-#include "platform/keyboard_bios.h"  // kHostKeyQueueCapacity
 
 // Why the terminal that TERM names cannot show the program (TERM unset or "dumb": no colour or
 // cursor sequences); nullptr when it can.
@@ -87,8 +86,7 @@ class TerminalHost final : public Host {
   KeyDecoder decoder_;
   std::vector<TermKey> keys_;     // decoded, not yet queued
   std::vector<TermReply> replies_;
-  std::deque<TermKey> queued_;    // waiting for room in the BIOS queue
-  bool overflowed_ = false;       // keys were dropped; the rest of the burst goes too
+  HeldKeys<TermKey> held_;        // waiting for room in the BIOS queue
   bool awaiting_attributes_ = false;  // the device attributes reply to the start-up queries is out
   Frame shown_;                 // what the terminal shows now; columns 0: not known
   Frame graphics_;              // the graphics screen as cells, rebuilt when it changes

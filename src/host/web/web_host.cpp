@@ -117,18 +117,10 @@ void WebHost::paste(const std::string& utf8) {
 }
 
 void WebHost::hold(WebKey key) {
-  if (held_.add(key) == HeldKeys::Added::FirstDropped) bell();
+  if (held_.add(key) == HeldKeys<WebKey>::Added::FirstDropped) bell();
 }
 
-void WebHost::handOverKeys() {
-  while (!held_.empty() && keyQueueLength() < kKeyQueueCapacity) {
-    if (held_.front().ctrl_break)
-      pushCtrlBreak();
-    else
-      pushKeyWord(held_.front().word);
-    held_.pop();
-  }
-}
+void WebHost::handOverKeys() { held_.handOver(); }
 
 void WebHost::yieldWhileBusy() {
   if (emscripten_get_now() - awake_since_ms_ < kBusyTurnMs) return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/held_keys.h"
 #include "host/compose/console_font.h"
 #include "host/compose/screen_frame.h"
 #include "host/web/web_keys.h"
@@ -78,7 +79,7 @@ class WebHost final : public Host {
   int printouts_ = 0;
   WebFileSystem disk_;
   double awake_since_ms_ = 0;  // when the last wait ended: what follows is the program's own time
-  HeldKeys held_{kHostKeyQueueCapacity};
+  HeldKeys<WebKey> held_;
 };
 
 // The installed web host, for the page's calls; nullptr before start.

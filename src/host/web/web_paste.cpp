@@ -32,18 +32,3 @@ std::vector<uint16_t> pastedKeyWords(std::string_view utf8, std::size_t limit) {
   }
   return words;
 }
-
-HeldKeys::Added HeldKeys::add(WebKey key) {
-  if (overflowed_) return Added::Dropped;
-  if (keys_.size() >= capacity_) {
-    overflowed_ = true;
-    return Added::FirstDropped;
-  }
-  keys_.push_back(key);
-  return Added::Kept;
-}
-
-void HeldKeys::pop() {
-  keys_.pop_front();
-  if (keys_.empty()) overflowed_ = false;
-}

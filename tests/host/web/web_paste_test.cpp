@@ -2,6 +2,8 @@
 // is cut in one place with one bell, as in the terminal.
 #include "host/web/web_paste.h"
 
+#include "host/common/held_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,22 +38,22 @@ TEST(WebPaste, StopsOneWordBeyondTheLimit) {
 }
 
 TEST(WebPaste, HeldKeysCutAnOverlongPasteOnceWithOneBell) {
-  HeldKeys held(4096);
+  HeldKeys<WebKey> held(4096);
   int bells = 0, kept = 0;
   for (int i = 0; i < 5000; ++i) {
-    const HeldKeys::Added a = held.add(WebKey{static_cast<uint16_t>(i), false});
-    bells += a == HeldKeys::Added::FirstDropped;
-    kept += a == HeldKeys::Added::Kept;
+    const HeldKeys<WebKey>::Added a = held.add(WebKey{static_cast<uint16_t>(i), false});
+    bells += a == HeldKeys<WebKey>::Added::FirstDropped;
+    kept += a == HeldKeys<WebKey>::Added::Kept;
   }
   EXPECT_EQ(kept, 4096);
   EXPECT_EQ(bells, 1);
   // The program takes some: a key typed now still waits behind the cut, so it is dropped too,
   // without another bell; only once all are taken does a key get in again.
   for (int i = 0; i < 100; ++i) held.pop();
-  EXPECT_EQ(held.add(WebKey{0x1E61, false}), HeldKeys::Added::Dropped);
+  EXPECT_EQ(held.add(WebKey{0x1E61, false}), HeldKeys<WebKey>::Added::Dropped);
   EXPECT_EQ(held.front().word, 100);
   while (!held.empty()) held.pop();
-  EXPECT_EQ(held.add(WebKey{0x1E61, false}), HeldKeys::Added::Kept);
+  EXPECT_EQ(held.add(WebKey{0x1E61, false}), HeldKeys<WebKey>::Added::Kept);
   EXPECT_EQ(held.size(), 1u);
 }
 
