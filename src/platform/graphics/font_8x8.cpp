@@ -40,6 +40,7 @@ void setFont8x8Path(const char* path) {
   if (wanted == s.path) return;
   s.path = wanted;
   s.loaded = false;
+  s.error[0] = '\0';  // a failed load's reason belongs to the file it named
 }
 
 const uint8_t* font8x8Glyphs() {
