@@ -382,6 +382,9 @@ TEST(GraphicsModes, MissingFontDataFailsInitgraph) {
   EXPECT_EQ(graphresult(), GraphFontDataMissing);
   EXPECT_EQ(std::string(grapherrormsg(GraphFontDataMissing)),
             "Cannot load the 8x8 font " + junk + ": not a PSF console font");
+  // Another file asked for: the reason the last one failed is no longer given for it.
+  setFont8x8Path(missing.c_str());
+  EXPECT_EQ(std::string(grapherrormsg(GraphFontDataMissing)), "Cannot load the 8x8 font " + missing);
 
   // Back to the console-data file; no environment variable redirects the program to another one.
   ASSERT_EQ(setenv("KURVANA_FONT_8X8", missing.c_str(), 1), 0);
