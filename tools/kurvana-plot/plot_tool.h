@@ -17,6 +17,9 @@ class HeadlessHost;
 
 using Bytes = std::vector<uint8_t>;
 
+// The letter a to z of function 0 to 25, as messages and the table name it.
+inline char functionLetter(int function) { return static_cast<char>('a' + function); }
+
 // What to plot: the function file's bytes, the option file's when one is given, where they came
 // from (for messages) and the PC's adapter.
 struct PlotInput {
