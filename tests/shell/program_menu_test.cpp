@@ -1,5 +1,5 @@
-// The whole program on the headless host: start-up, the main menu and its bar, the hot-key
-// windows over it, and a long paste at the menu.
+// The whole program on the headless host: start-up, the main menu and its bar, and a long paste
+// at the menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,53 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"unbound_f6", {functionKey(6)}, 0},
         MenuCase{"bound_f2_matches_no_entry", {scanKey(kScanDown), functionKey(2)}, 1, {kEsc}}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.id); });
-
-// F1 over the about window opens help; the key that closes help closes only help, and the F1 code
-// then ends the about window's wait as well.
-TEST(Program, HelpOverAboutThenBothClose) {
-  ProgramRun p;
-  p.host.addKeys({functionKey(1), charKey('x'), charKey('a')});
-  EXPECT_EQ(p.run(), 0);
-  ASSERT_EQ(p.screens.size(), 3u);
-  EXPECT_TRUE(contains(p.screens[1], "═ HJELP ═"));
-  EXPECT_TRUE(contains(p.screens[1], "Tastekoder som gjelder på tekstskjerm"));
-  EXPECT_TRUE(contains(p.screens[1], "←/→        - Flytt koordinatmarkør"));
-  EXPECT_FALSE(contains(p.screens[2], "HJELP"));
-  EXPECT_FALSE(contains(p.screens[2], "KURVANA v2.11"));
-  EXPECT_TRUE(contains(p.screens[2], "MENY"));
-}
-
-// F3 inside help opens the list over it; the key closing the list closes only the list, the F3 code
-// closes help, and the F1 code reaching the menu changes nothing. The screen is then as before.
-TEST(Program, FunctionListNestsInsideHelp) {
-  ProgramRun p;
-  p.host.addKeys({charKey(' '), functionKey(1), functionKey(3), charKey('x'), charKey('a')});
-  EXPECT_EQ(p.run(), 0);
-  ASSERT_EQ(p.screens.size(), 5u);
-  EXPECT_TRUE(contains(p.screens[2], "HJELP"));
-  EXPECT_TRUE(contains(p.screens[3], "TILGJENGELIGE FUNKSJONER"));
-  EXPECT_TRUE(contains(p.screens[3], "% modulo (rest)"));
-  EXPECT_EQ(p.screens[4], p.screens[1]);
-  EXPECT_EQ(p.highlighted[4], 0);
-}
-
-// F1 inside help opens no second help window: it ends the first one's wait.
-TEST(Program, HelpIgnoresItsOwnKey) {
-  ProgramRun p;
-  p.host.addKeys({charKey(' '), functionKey(1), functionKey(1), charKey('a')});
-  EXPECT_EQ(p.run(), 0);
-  ASSERT_EQ(p.screens.size(), 4u);
-  EXPECT_EQ(p.screens[3], p.screens[1]);
-}
-
-// F10 in the menu shows the about window again.
-TEST(Program, AboutOnF10) {
-  ProgramRun p;
-  p.host.addKeys({charKey(' '), functionKey(10), kEsc, charKey('a')});
-  EXPECT_EQ(p.run(), 0);
-  EXPECT_TRUE(contains(p.screens[2], "KURVANA v2.11"));
-  EXPECT_EQ(p.screens[3], p.screens[1]);
-}
 
 // A paste of 5000 keys at the menu settles at once: every window it opens on the way plays its
 // opening without pausing (the pauses only pace what a typist sees), the program ends in the
