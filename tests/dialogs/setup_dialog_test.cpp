@@ -1,9 +1,8 @@
 // The standard set-up dialog with scripted keys, in a fresh temporary directory: its layout on
-// colour and mono screens, Esc, the option file written on every accept, and the message when it
-// cannot be written.
+// colour and mono screens, the option file written on every accept, and the message when it cannot
+// be written.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,21 +74,6 @@ TEST_P(SetupScreens, LayoutAndUnchangedAcceptWritesFile) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, SetupScreens, ::testing::Values(kColourScreen, kMonoScreen),
                          [](const ::testing::TestParamInfo<ScreenKind>& info) { return std::string(info.param.id); });
-
-// Esc in the first field or in a colour picker stores nothing and writes no option file, even
-// after fields already left with new values.
-TEST(SetupDialog, EscStoresNothing) {
-  for (const char* script : {"<Esc>", "<CtrlY>q<Ret>j<CtrlY>9<Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Esc>"}) {
-    SetupDesktop f;
-    const StandardSetup before = standardSetup;
-    addScript(f.d.host, script);
-    editSetupDialog();
-    EXPECT_EQ(f.d.host.keysLeft(), 0) << script;
-    EXPECT_EQ(std::memcmp(&standardSetup, &before, sizeof before), 0) << script;
-    EXPECT_TRUE(directoryNames().empty()) << script;
-    EXPECT_EQ(openWindowCount(), 0);
-  }
-}
 
 // An option file that cannot be written shows its message; the accepted values apply all the same,
 // and an old option file stays as it was.

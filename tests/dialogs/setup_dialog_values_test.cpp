@@ -1,14 +1,16 @@
 // The values the standard set-up dialog stores, with scripted keys in a fresh temporary directory:
-// the standard-function letter and the status line it redraws, and the screen colours in dialog
-// order.
+// the standard-function letter and the status line it redraws, the screen colours in dialog order,
+// and Esc, which stores none of them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 
 #include "../tui/key_script.h"
 #include "dialogs/setup_dialog.h"
 #include "setup_dialog_fixture.h"
+#include "tui/window.h"
 
 namespace {
 
@@ -71,4 +73,19 @@ TEST(SetupDialog, ScreenColoursInDialogOrder) {
   EXPECT_EQ(standardSetup.frameColour, 2);
   EXPECT_EQ(standardSetup.colour, 14);
   EXPECT_EQ(readBytes("KURVANA.CNF"), optionImage());
+}
+
+// Esc in the first field or in a colour picker stores nothing and writes no option file, even
+// after fields already left with new values.
+TEST(SetupDialog, EscStoresNothing) {
+  for (const char* script : {"<Esc>", "<CtrlY>q<Ret>j<CtrlY>9<Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Ret><Esc>"}) {
+    SetupDesktop f;
+    const StandardSetup before = standardSetup;
+    addScript(f.d.host, script);
+    editSetupDialog();
+    EXPECT_EQ(f.d.host.keysLeft(), 0) << script;
+    EXPECT_EQ(std::memcmp(&standardSetup, &before, sizeof before), 0) << script;
+    EXPECT_TRUE(directoryNames().empty()) << script;
+    EXPECT_EQ(openWindowCount(), 0);
+  }
 }
