@@ -1,11 +1,14 @@
 // The picture of the graph screen: legend, bottom lines, frame, axes and marks, curves, inverses
-// and the notice.
+// and the notice, and windows with a crossed range drawn as the formulas give them.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "graph/curves.h"
 #include "graph_test_support.h"
+#include "host/headless/headless_host.h"
 #include "plot_fixture.h"
 
 namespace {
@@ -156,3 +159,60 @@ TEST_F(Plot, NoticeForCurvesNotForInverses) {
   EXPECT_GT(countColour(ox() + 1, oy() - 40, 638, oy() - 20, 14), 0);
   EXPECT_GT(countColour(ox() + 1, oy() + 20, 638, oy() + 40, 14), 0);
 }
+
+namespace {
+
+struct CrossedCase {
+  const char* id;
+  double x_from, x_to, y_from, y_to;
+};
+
+void PrintTo(const CrossedCase& c, std::ostream* os) { *os << c.id; }
+
+class CrossedWindow : public ::testing::TestWithParam<CrossedCase> {};
+
+}  // namespace
+
+// A crossed range is drawn as the formulas give it: a negative scale, the origin still at the
+// centre (the range's middle is 0), both axes on their default rows and columns, the marks and
+// numbers of the other axis only (the mark loops of the crossed one stop at once), and no curve.
+// A crossed X range takes no sample at all; with a crossed Y range every sample is clamped, so
+// nothing is joined and the notice shows.
+TEST_P(CrossedWindow, DrawnAsTheFormulasGiveIt) {
+  const CrossedCase& c = GetParam();
+  HeadlessHost host;
+  powerOnForGraph(Adapter::Vga);
+  int samples = 0;
+  setCurveSampleObserver([](const CurveSample&, void* count) { ++*static_cast<int*>(count); }, &samples);
+  defineFunction('f', "x/2", [&](FunctionDef& f) {
+    f.xFrom = c.x_from;
+    f.xTo = c.x_to;
+    f.yFrom = c.y_from;
+    f.yTo = c.y_to;
+  });
+  drawPicture();
+  const bool x_crossed = c.x_to < c.x_from;
+  const int axes = standardSetup.axesColour;
+  ASSERT_TRUE(graphState.plottable);
+  EXPECT_EQ(graphState.xScale, x_crossed ? -31.05 : 31.05);
+  EXPECT_EQ(graphState.yScale, x_crossed ? 26 : -26);
+  EXPECT_EQ(samples, x_crossed ? 0 : 319);
+  EXPECT_EQ(graphState.leftWindowNotice, x_crossed ? 0 : 1);
+  EXPECT_EQ(countColour(1, 18, 638, 437, 14), 0);  // no curve
+  EXPECT_EQ(countColour(8, 227, 629, 227, axes), 622);
+  EXPECT_EQ(countColour(319, 25, 319, 428, axes), 404);
+  // Marks at 1: the X one on column 350 across the X axis, the Y one on row 201 across the Y axis;
+  // only the uncrossed axis has them (the other axis crosses each column or row once).
+  EXPECT_EQ(countColour(350, 224, 350, 230, axes), x_crossed ? 1 : 5);
+  EXPECT_EQ(countColour(316, 201, 322, 201, axes), x_crossed ? 5 : 1);
+  settextstyle(FontSmall, kHorizontalDir, 3);
+  if (x_crossed)
+    EXPECT_TRUE(textStandsAt(1 + 318 + 5, 18 + 183 - textheight("1.0") / 2, "1.0", axes));
+  else
+    EXPECT_TRUE(textStandsAt(1 + 349 - textwidth("1.0") / 2, 18 + 209 - 5 - textheight("1.0"), "1.0", axes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, CrossedWindow,
+                         ::testing::Values(CrossedCase{"x_from_10_to_minus_10", 10, -10, -7.75, 7.75},
+                                           CrossedCase{"y_from_7_75_to_minus_7_75", -10, 10, 7.75, -7.75}),
+                         [](const ::testing::TestParamInfo<CrossedCase>& info) { return std::string(info.param.id); });

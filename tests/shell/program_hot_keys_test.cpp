@@ -1,10 +1,13 @@
-// The whole program on the headless host: the hot-key windows over the about window and the
-// menu, help, the function list inside it and the about window again, and the keys that close them.
+// The whole program on the headless host, the windows that keys open over the about window and the
+// menu: help, the function list inside it and the about window again with the keys that close
+// them, and a long paste whose letters open the menu's dialogs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "../dialogs/file_fixture.h"
 #include "platform/pc_keys.h"
 #include "program_run.h"
 
@@ -53,4 +56,36 @@ TEST(Program, AboutOnF10) {
   EXPECT_EQ(p.run(), 0);
   EXPECT_TRUE(contains(p.screens[2], "KURVANA v2.11"));
   EXPECT_EQ(p.screens[3], p.screens[1]);
+}
+
+// A paste of 5000 keys at the menu settles at once: every window it opens on the way plays its
+// opening without pausing (the pauses only pace what a typist sees), the program ends in the
+// window those keys lead to, and the keys typed after it act at once. The text is a function
+// pasted into the menu instead of the edit field: its letters open dialogs, its line ends run
+// the menu's entries.
+TEST(Program, PasteAtTheMenuSettles) {
+  TempDirectory dir;  // the set-up dialog's Return saves the standard set-up
+  ProgramRun p;
+  std::string text;
+  while (text.size() < 5000) text += "sin(x)+cos(x)*x^2-1/x\r";
+  text.resize(5000);
+  uint64_t paused_before_ms = 0;
+  uint64_t paused_during_ms = 0;
+  p.host.setKeyWaitCheck([&] {
+    p.screens.push_back(screenDump());
+    if (p.host.keyWaits() == 1) paused_before_ms = p.host.delayTotalMs();
+    if (p.host.keyWaits() == 2) paused_during_ms = p.host.delayTotalMs() - paused_before_ms;
+  });
+  p.host.addKey(charKey(' '));
+  p.host.addPaste(text);
+  p.host.addKeys({kEsc, kEsc, charKey('a')});
+  EXPECT_EQ(p.run(), 0);
+  // The menu's first pause comes before the paste has arrived; typed key by key it was 20 s.
+  EXPECT_LE(paused_during_ms, 5u);
+  ASSERT_EQ(p.screens.size(), 4u) << "waits: the about window, after the paste, after each Esc";
+  EXPECT_TRUE(contains(p.screens[1], "╔═════ REDIGERE STANDARDOPPSETT ═════╗")) << p.screens[1];
+  EXPECT_TRUE(contains(p.screens[1], "║ Standardfunksjon    : s(x)         ║")) << p.screens[1];
+  EXPECT_TRUE(contains(p.screens[1], "┌─────── FARGER ────────┐")) << p.screens[1];
+  EXPECT_FALSE(contains(p.screens[2], "FARGER")) << p.screens[2];
+  EXPECT_TRUE(contains(p.screens[3], "═ MENY ═")) << p.screens[3];
 }

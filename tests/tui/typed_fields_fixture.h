@@ -1,5 +1,5 @@
 // The field the typed-field tests edit: at column 10 of row 5, in the caller's colour, edited in
-// the input colour; shared by the choice and the numeric field tests.
+// the input colour; shared by the prompt, choice and numeric field tests.
 #pragma once
 
 #include <cstdint>
