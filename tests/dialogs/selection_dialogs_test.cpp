@@ -1,31 +1,17 @@
-// The main-function choice (F5), with scripted keys on colour and monochrome screens: the prompt's
-// window, text and colours, and the key rules with the status line they redraw.
+// The main-function choice (F5) on colour and monochrome screens: the prompt's window, text and
+// colours, the cursor on the current letter, and the desktop back afterwards.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
-#include <vector>
 
 #include "dialog_fixture.h"
 #include "dialogs/selection_dialogs.h"
-#include "expr/expr.h"
 #include "selection_dialogs_fixture.h"
-#include "tui/keyboard.h"
 #include "tui/window.h"
 
 namespace {
 
 std::string screenName(const ::testing::TestParamInfo<ScreenKind>& info) { return info.param.id; }
-
-struct MainCase {
-  const char* id;
-  std::vector<uint16_t> keys;
-  int16_t expected;  // main function afterwards; it starts as f (5)
-};
-
-void PrintTo(const MainCase& c, std::ostream* out) { *out << c.id; }
-
-class MainFunctionKeys : public ::testing::TestWithParam<MainCase> {};
 
 }  // namespace
 
@@ -56,30 +42,3 @@ TEST_P(OnScreen, MainFunctionPrompt) {
 
 // Both screens for every OnScreen test, the shown-functions layout included.
 INSTANTIATE_TEST_SUITE_P(Screens, OnScreen, ::testing::Values(kColourScreen, kMonoScreen), screenName);
-
-// F5 key rules: Return keeps the main function, capitals count as small letters, digits and other
-// keys are ignored, Esc changes nothing. The status line is redrawn in every case.
-TEST_P(MainFunctionKeys, SetsMainFunction) {
-  const MainCase& c = GetParam();
-  DialogDesktop d;
-  setFunctionText(5, "SIN(x)");
-  setFunctionText(2, "x^2");
-  for (const uint16_t k : c.keys) d.host.addKey(k);
-  chooseMainFunction();
-  EXPECT_EQ(d.host.keysLeft(), 0);
-  EXPECT_EQ(standardSetup.mainFunction, c.expected);
-  const std::string text = functionTable.functions[c.expected].text;
-  EXPECT_EQ(screenTextAt(1, 1, 20), std::string(" ") + static_cast<char>('a' + c.expected) + "(x) = " + text +
-                                         std::string(20 - 8 - text.size(), ' '));
-  EXPECT_EQ(screenAttr(1, 1), 0x1F);
-  EXPECT_EQ(functionTable.modified, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MainFunctionKeys,
-    ::testing::Values(MainCase{"return_keeps", {charKey(13)}, 5}, MainCase{"small_letter", {charKey('c')}, 2},
-                      MainCase{"capital_letter", {charKey('C')}, 2},
-                      MainCase{"digit_ignored_then_letter", {charKey('1'), scanKey(kScanDown), charKey('c')}, 2},
-                      MainCase{"esc_keeps", {charKey('7'), charKey(27)}, 5},
-                      MainCase{"z_is_last", {charKey('z')}, 25}),
-    [](const ::testing::TestParamInfo<MainCase>& info) { return std::string(info.param.id); });

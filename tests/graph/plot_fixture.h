@@ -1,6 +1,6 @@
 // The fixture of the picture tests: a fresh PC on the headless host with the built-in set-up, and
-// the absolute column and row of the axes once a picture is drawn. Shared by the picture and the
-// sampling tests, whose tests make one suite.
+// the absolute column and row of the axes once a picture is drawn. Shared by the picture, legend
+// and sampling tests, whose tests make one suite.
 #pragma once
 
 #include <gtest/gtest.h>
