@@ -1,6 +1,6 @@
-// The whole program on the headless host, the windows that keys open over the about window and the
-// menu: help, the function list inside it and the about window again with the keys that close
-// them, and a long paste whose letters open the menu's dialogs.
+// The whole program on the headless host: start-up with the about window, and the windows keys
+// open over it and the menu: help, the function list inside it and the about window again with the
+// keys that close them, and a long paste whose letters open the menu's dialogs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,37 @@
 #include "../dialogs/file_fixture.h"
 #include "platform/pc_keys.h"
 #include "program_run.h"
+
+// At start the desktop, the status line with the main function f and the about window show; a key
+// closes the about window and the menu opens on its first entry.
+TEST(Program, StartShowsDesktopAboutAndMenu) {
+  ProgramRun p;
+  bool desktop_checked = false;
+  p.host.setKeyWaitCheck([&] {
+    if (p.host.keyWaits() == 1) {
+      EXPECT_EQ(screenRow(1).substr(0, 9), " f(x) =  ");
+      EXPECT_EQ(screenAttr(1, 1), 0x1F);
+      EXPECT_EQ(screenAttr(80, 1), 0x1F);
+      EXPECT_EQ(screenChar(1, 2), 176);
+      EXPECT_EQ(screenChar(80, 25), 176);
+      EXPECT_EQ(screenChar(12, 5), 0xC9);  // the about window's double frame
+      EXPECT_EQ(screenAttr(12, 5), 0x5E);
+      desktop_checked = true;
+    }
+    p.screens.push_back(screenDump());
+    p.highlighted.push_back(ProgramRun::highlightedEntry());
+  });
+  p.host.addKeys({charKey(' '), charKey('A')});
+  EXPECT_EQ(p.run(), 0);
+  ASSERT_EQ(p.screens.size(), 2u);
+  EXPECT_TRUE(desktop_checked);
+  EXPECT_TRUE(contains(p.screens[0], "KURVANA v2.11"));
+  EXPECT_TRUE(contains(p.screens[0], "Program for grafisk fremstilling av funksjoner."));
+  EXPECT_TRUE(contains(p.screens[1], "═ MENY ═"));
+  EXPECT_TRUE(contains(p.screens[1], "LAGRE PÅ DISK"));
+  EXPECT_FALSE(contains(p.screens[1], "KURVANA v2.11"));
+  EXPECT_EQ(p.highlighted[1], 0);
+}
 
 // F1 over the about window opens help; the key that closes help closes only help, and the F1 code
 // then ends the about window's wait as well.

@@ -1,50 +1,14 @@
-// The whole program on the headless host: start-up, and the main menu's bar moved and run by
-// letters, arrows and the other keys.
+// The whole program on the headless host: the main menu's bar moved and run by letters, arrows
+// and the other keys, and the entry it stands on when the menu opens again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "../dialogs/file_fixture.h"
-#include "functions/function_table.h"
-#include "host/headless/headless_host.h"
-#include "platform/cp865.h"
-#include "platform/machine.h"
 #include "platform/pc_keys.h"
-#include "platform/video_bios.h"
 #include "program_run.h"
-#include "shell/kurvana_main.h"
-
-// At start the desktop, the status line with the main function f and the about window show; a key
-// closes the about window and the menu opens on its first entry.
-TEST(Program, StartShowsDesktopAboutAndMenu) {
-  ProgramRun p;
-  bool desktop_checked = false;
-  p.host.setKeyWaitCheck([&] {
-    if (p.host.keyWaits() == 1) {
-      EXPECT_EQ(screenRow(1).substr(0, 9), " f(x) =  ");
-      EXPECT_EQ(screenAttr(1, 1), 0x1F);
-      EXPECT_EQ(screenAttr(80, 1), 0x1F);
-      EXPECT_EQ(screenChar(1, 2), 176);
-      EXPECT_EQ(screenChar(80, 25), 176);
-      EXPECT_EQ(screenChar(12, 5), 0xC9);  // the about window's double frame
-      EXPECT_EQ(screenAttr(12, 5), 0x5E);
-      desktop_checked = true;
-    }
-    p.screens.push_back(screenDump());
-    p.highlighted.push_back(ProgramRun::highlightedEntry());
-  });
-  p.host.addKeys({charKey(' '), charKey('A')});
-  EXPECT_EQ(p.run(), 0);
-  ASSERT_EQ(p.screens.size(), 2u);
-  EXPECT_TRUE(desktop_checked);
-  EXPECT_TRUE(contains(p.screens[0], "KURVANA v2.11"));
-  EXPECT_TRUE(contains(p.screens[0], "Program for grafisk fremstilling av funksjoner."));
-  EXPECT_TRUE(contains(p.screens[1], "═ MENY ═"));
-  EXPECT_TRUE(contains(p.screens[1], "LAGRE PÅ DISK"));
-  EXPECT_FALSE(contains(p.screens[1], "KURVANA v2.11"));
-  EXPECT_EQ(p.highlighted[1], 0);
-}
 
 namespace {
 
