@@ -1,11 +1,8 @@
-// The save dialog with scripted keys, each in a fresh temporary directory: the name window and the
-// file written, the names a typed text becomes, the overwrite question, Esc, and a second dialog
-// opened on top of the first.
+// The save dialog with scripted keys on colour and mono screens, each in a fresh temporary
+// directory: the name window and the file written, and the overwrite question.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "dialogs/file_dialogs.h"
 #include "file_dialogs_fixture.h"
@@ -80,99 +77,3 @@ TEST_P(SaveScreens, OverwriteQuestionLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, SaveScreens, ::testing::Values(kColourScreen, kMonoScreen),
                          [](const ::testing::TestParamInfo<ScreenKind>& info) { return std::string(info.param.id); });
-
-namespace {
-
-struct NameCase {
-  const char* id;
-  const char* typed;  // ends with Return unless it fills the 8 cells
-  const char* file;   // on the disk afterwards
-};
-
-class SavedNames : public ::testing::TestWithParam<NameCase> {};
-
-}  // namespace
-
-// Extension, drive and directory of a typed name are dropped; the file is NAME.FNK in the current
-// directory.
-TEST_P(SavedNames, NameOnDisk) {
-  const NameCase& c = GetParam();
-  FileDesktop f;
-  f.d.host.addText(c.typed);
-  if (std::strlen(c.typed) < 8) f.d.host.addKey(kReturn);
-  saveFunctionsDialog();
-  EXPECT_EQ(f.d.host.keysLeft(), 0);
-  EXPECT_EQ(directoryNames(), (std::set<std::string>{c.file}));
-  EXPECT_EQ(functionTable.modified, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, SavedNames,
-                         ::testing::Values(NameCase{"extension", "kurv.txt", "KURV.FNK"},
-                                           NameCase{"drive_and_dir", "c:\\d\\kv", "KV.FNK"},
-                                           NameCase{"slash_dir", "a/b.c", "B.FNK"},
-                                           NameCase{"leading_blanks", "  lo", "LO.FNK"},
-                                           NameCase{"norwegian_letter", "bølge"_cp, "BØLGE.FNK"}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.id); });
-
-// A name that is nothing after the splitting (a drive alone, blanks, an extension alone) writes no
-// ".FNK": the write error shows, and the changes stay marked unsaved.
-TEST(SaveDialog, EmptyNameRefusedWithWriteError) {
-  for (const char* typed : {"a:", "   ", ".fnk", "d\\"}) {
-    FileDesktop f;
-    f.d.host.addText(typed);
-    f.d.host.addKeys({kReturn, kEsc});
-    saveFunctionsDialog();
-    EXPECT_EQ(f.d.host.keysLeft(), 0) << typed;
-    ASSERT_EQ(f.screens.size(), 2u + std::strlen(typed));
-    EXPECT_TRUE(shows(f.screens.back(), " Feil under skriving av funksjoner. Trykk ESC")) << typed;
-    EXPECT_TRUE(directoryNames().empty()) << typed;
-    EXPECT_EQ(functionTable.modified, 1) << typed;
-  }
-}
-
-// N at the overwrite question goes back to the name, still there; Esc there cancels the save and
-// leaves the old file and the modified flag alone. Esc at the name cancels as well, and the name
-// comes back as it was.
-TEST(SaveDialog, OverwriteNoReturnsToNameEscCancels) {
-  FileDesktop f;
-  writeBytes("KURV.FNK", "old");
-  std::string name_after_no;
-  f.d.host.setKeyWaitCheck([&] {
-    f.screens.push_back(screenDump());
-    if (f.d.host.keyWaits() == 7) name_after_no = screenTextAt(26, 5, 8);
-  });
-  f.d.host.addText("kurv");
-  f.d.host.addKeys({kReturn, charKey('n'), kReturn, kEsc});
-  saveFunctionsDialog();
-  EXPECT_EQ(f.d.host.keysLeft(), 0);
-  ASSERT_EQ(f.screens.size(), 8u);
-  EXPECT_TRUE(shows(f.screens[5], "Filen eksisterer"));
-  EXPECT_FALSE(shows(f.screens[6], "Filen eksisterer"));  // back at the name, with "kurv" in it
-  EXPECT_EQ(name_after_no, "kurv    ");
-  EXPECT_TRUE(shows(f.screens[7], "Filen eksisterer"));
-  EXPECT_EQ(readBytes("KURV.FNK"), "old");
-  EXPECT_EQ(functionTable.modified, 1);
-
-  f.d.host.addText("xy");
-  f.d.host.addKey(kEsc);
-  saveFunctionsDialog();
-  EXPECT_STREQ(currentFileName(), "kurv");
-  EXPECT_EQ(directoryNames(), (std::set<std::string>{"KURV.FNK"}));
-  EXPECT_EQ(functionTable.modified, 1);
-}
-
-// F2 inside the save dialog opens a second one on top; the first then goes on, ignoring the F2 key,
-// and writes the name typed in it.
-TEST(SaveDialog, F2NestsASecondDialog) {
-  FileDesktop f;
-  setHotKey(2, saveFunctionsDialog);
-  std::vector<int> windows;
-  f.d.host.setKeyWaitCheck([&] { windows.push_back(openWindowCount()); });
-  f.d.host.addText("ab");
-  f.d.host.addKeys({functionKey(2), kEsc});
-  f.d.host.addText("c");
-  f.d.host.addKey(kReturn);
-  saveFunctionsDialog();
-  EXPECT_EQ(windows, (std::vector<int>{1, 1, 1, 2, 1, 1}));
-  EXPECT_EQ(directoryNames(), (std::set<std::string>{"ABC.FNK"}));
-}

@@ -1,33 +1,17 @@
-// The main-function choice (F5) and the shown-functions choice (F4), with scripted keys on colour
-// and monochrome screens: window texts and colours, the key rules, and the status line.
+// The main-function choice (F5) on colour and monochrome screens: the prompt's window, text and
+// colours, the cursor on the current letter, and the desktop back afterwards.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-#include <vector>
 
-#include "../tui/key_script.h"
 #include "dialog_fixture.h"
 #include "dialogs/selection_dialogs.h"
-#include "expr/expr.h"
-#include "tui/keyboard.h"
+#include "selection_dialogs_fixture.h"
 #include "tui/window.h"
 
 namespace {
 
-class OnScreen : public ::testing::TestWithParam<ScreenKind> {};
-
 std::string screenName(const ::testing::TestParamInfo<ScreenKind>& info) { return info.param.id; }
-
-struct MainCase {
-  const char* id;
-  std::vector<uint16_t> keys;
-  int16_t expected;  // main function afterwards; it starts as f (5)
-};
-
-void PrintTo(const MainCase& c, std::ostream* out) { *out << c.id; }
-
-class MainFunctionKeys : public ::testing::TestWithParam<MainCase> {};
 
 }  // namespace
 
@@ -56,148 +40,5 @@ TEST_P(OnScreen, MainFunctionPrompt) {
   EXPECT_EQ(openWindowCount(), 0);
 }
 
-// F4: the letters in rows of eight with a check mark for every set flag, defined or not, the divider
-// and the two help lines; a toggle redraws the mark at once.
-TEST_P(OnScreen, ShownFunctionsLayout) {
-  const ScreenKind& s = GetParam();
-  DialogDesktop d(s);
-  functionTable.shown[0] = 1;   // a, undefined but flagged
-  functionTable.shown[8] = 7;   // i: any nonzero flag counts
-  functionTable.shown[25] = 1;  // z
-  std::vector<std::string> rows6;
-  d.host.setKeyWaitCheck([&] {
-    EXPECT_EQ(screenChar(3, 4), 0xC9);
-    EXPECT_EQ(screenChar(76, 16), 0xBC);
-    EXPECT_NE(screenTextAt(3, 4, 74).find(" FUNKSJONER SOM VISES PÅ GRAFEN "), std::string::npos);
-    EXPECT_EQ(screenRow(11).substr(3, 72), std::string(72, '\xC4'));
-    EXPECT_EQ(screenAttr(4, 11), s.dialogFrame);
-    EXPECT_EQ(screenTextAt(4, 13, 72), std::string(20, ' ') + "Trykk bokstav for å bytte status" + std::string(20, ' '));
-    EXPECT_EQ(screenTextAt(4, 14, 72), std::string(28, ' ') + "Return når ferdig" + std::string(27, ' '));
-    EXPECT_EQ(screenAttr(24, 13), s.dialogText);
-    rows6.push_back(screenTextAt(4, 6, 72));
-    EXPECT_EQ(screenTextAt(4, 7, 18), "  i(x)√    j(x)   ");
-    EXPECT_EQ(screenTextAt(4, 9, 20), "  y(x)     z(x)√    ");
-    EXPECT_EQ(screenAttr(6, 6), s.dialogFrame);   // the letter
-    EXPECT_EQ(screenAttr(10, 6), s.dialogText);   // the mark
-    EXPECT_EQ(screenAttr(4, 10), s.dialogText);   // nothing below z
-    EXPECT_EQ(screenTextAt(4, 10, 72), std::string(72, ' '));
-  });
-  d.host.addKeys({charKey('b'), charKey(27)});
-  chooseShownFunctions();
-  ASSERT_EQ(rows6.size(), 2u);
-  EXPECT_EQ(rows6[0], "  a(x)√    b(x)     c(x)     d(x)     e(x)     f(x)     g(x)     h(x)   ");
-  EXPECT_EQ(rows6[1], "  a(x)√    b(x)√    c(x)     d(x)     e(x)     f(x)     g(x)     h(x)   ");
-  EXPECT_EQ(openWindowCount(), 0);
-}
-
+// Both screens for every OnScreen test, the shown-functions layout included.
 INSTANTIATE_TEST_SUITE_P(Screens, OnScreen, ::testing::Values(kColourScreen, kMonoScreen), screenName);
-
-// F5 key rules: Return keeps the main function, capitals count as small letters, digits and other
-// keys are ignored, Esc changes nothing. The status line is redrawn in every case.
-TEST_P(MainFunctionKeys, SetsMainFunction) {
-  const MainCase& c = GetParam();
-  DialogDesktop d;
-  setFunctionText(5, "SIN(x)");
-  setFunctionText(2, "x^2");
-  for (const uint16_t k : c.keys) d.host.addKey(k);
-  chooseMainFunction();
-  EXPECT_EQ(d.host.keysLeft(), 0);
-  EXPECT_EQ(standardSetup.mainFunction, c.expected);
-  const std::string text = functionTable.functions[c.expected].text;
-  EXPECT_EQ(screenTextAt(1, 1, 20), std::string(" ") + static_cast<char>('a' + c.expected) + "(x) = " + text +
-                                         std::string(20 - 8 - text.size(), ' '));
-  EXPECT_EQ(screenAttr(1, 1), 0x1F);
-  EXPECT_EQ(functionTable.modified, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MainFunctionKeys,
-    ::testing::Values(MainCase{"return_keeps", {charKey(13)}, 5}, MainCase{"small_letter", {charKey('c')}, 2},
-                      MainCase{"capital_letter", {charKey('C')}, 2},
-                      MainCase{"digit_ignored_then_letter", {charKey('1'), scanKey(kScanDown), charKey('c')}, 2},
-                      MainCase{"esc_keeps", {charKey('7'), charKey(27)}, 5},
-                      MainCase{"z_is_last", {charKey('z')}, 25}),
-    [](const ::testing::TestParamInfo<MainCase>& info) { return std::string(info.param.id); });
-
-// A digit at the F5 prompt changes nothing on the screen; the prompt waits for the next key.
-TEST(MainFunction, DigitLeavesPromptUnchanged) {
-  DialogDesktop d;
-  std::vector<std::string> screens;
-  d.host.setKeyWaitCheck([&] { screens.push_back(screenDump()); });
-  d.host.addKeys({charKey('1'), charKey('c')});
-  chooseMainFunction();
-  ASSERT_EQ(screens.size(), 2u);
-  EXPECT_EQ(screens[1], screens[0]);
-}
-
-// F5 pressed at its own prompt opens no second window, and the F5 code is ignored by the prompt;
-// F4 pressed there opens the shown-functions window over it.
-TEST(MainFunction, OwnHotKeyIgnoredOthersStack) {
-  DialogDesktop d;
-  setHotKey(4, chooseShownFunctions);
-  setHotKey(5, chooseMainFunction);
-  std::vector<int> windows;
-  d.host.setKeyWaitCheck([&] { windows.push_back(openWindowCount()); });
-  d.host.addKeys({functionKey(5), functionKey(4), charKey('q'), charKey(13), charKey('d')});
-  chooseMainFunction();
-  EXPECT_EQ(windows, (std::vector<int>{1, 1, 2, 2, 1}));
-  EXPECT_EQ(standardSetup.mainFunction, 3);
-  EXPECT_EQ(functionTable.shown[16], 1);
-  EXPECT_EQ(openWindowCount(), 0);
-}
-
-namespace {
-
-struct ShownCase {
-  const char* id;
-  std::vector<uint16_t> keys;
-  std::vector<int> shown_after;  // indexes shown afterwards; before: a and c
-};
-
-void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.id; }
-
-class ShownFunctionKeys : public ::testing::TestWithParam<ShownCase> {};
-
-}  // namespace
-
-// F4 key rules: a letter toggles (capitals too), twice is no change, Return stores, Esc drops every
-// toggle; neither sets the modified flag.
-TEST_P(ShownFunctionKeys, TogglesWorkingCopy) {
-  const ShownCase& c = GetParam();
-  DialogDesktop d;
-  functionTable.shown[0] = 1;
-  functionTable.shown[2] = 1;
-  for (const uint16_t k : c.keys) d.host.addKey(k);
-  chooseShownFunctions();
-  EXPECT_EQ(d.host.keysLeft(), 0);
-  std::vector<int> shown;
-  for (int i = 0; i < kFunctionCount; ++i)
-    if (functionTable.shown[i] != 0) shown.push_back(i);
-  EXPECT_EQ(shown, c.shown_after);
-  EXPECT_EQ(functionTable.modified, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ShownFunctionKeys,
-    ::testing::Values(ShownCase{"return_unchanged", {charKey(13)}, {0, 2}},
-                      ShownCase{"same_letter_twice", {charKey('b'), charKey('B'), charKey(13)}, {0, 2}},
-                      ShownCase{"toggles_stored", {charKey('a'), charKey('Z'), charKey('q'), charKey(13)}, {2, 16, 25}},
-                      ShownCase{"esc_drops_toggles", {charKey('a'), charKey('z'), charKey(27)}, {0, 2}},
-                      ShownCase{"other_keys_ignored", {charKey('1'), scanKey(kScanDown), charKey(' '), charKey(13)}, {0, 2}}),
-    [](const ::testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.id); });
-
-// A main function index outside 0 to 25 never indexes past the table: the status line and the F5
-// prompt take it as a, as the graph screen does, and Return there makes it a for good.
-TEST(MainFunction, StrayIndexTakenAsA) {
-  DialogDesktop d;
-  setFunctionText(0, "COS(x)");
-  for (const int16_t bad : {int16_t{26}, int16_t{-1}, int16_t{32767}}) {
-    standardSetup.mainFunction = bad;
-    drawStatusLine();
-    EXPECT_EQ(screenTextAt(1, 1, 16), " a(x) = COS(x)  ");
-  }
-  d.host.setKeyWaitCheck([] { EXPECT_EQ(screenChar(30, 3), 'a'); });
-  d.host.addKey(charKey(13));
-  chooseMainFunction();
-  EXPECT_EQ(standardSetup.mainFunction, 0);
-}
