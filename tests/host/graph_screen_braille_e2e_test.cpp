@@ -146,4 +146,4 @@ TEST_P(GraphScreenBraille, AxisLegendAndColours) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GraphScreenBraille,
                          ::testing::Values(SizeCase{"80x24", 80, 24}, SizeCase{"120x40", 120, 40}),
-                         [](const ::testing::TestParamInfo<SizeCase>& i) { return std::string(i.param.id); });
+                         graph_cells_e2e::sizeName);

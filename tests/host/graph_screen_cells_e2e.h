@@ -2,7 +2,10 @@
 // by the size in the test's name.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <ostream>
+#include <string>
 
 namespace graph_cells_e2e {
 
@@ -13,5 +16,8 @@ struct SizeCase {
 };
 
 inline void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.id; }
+
+// The size as the last part of a test's name.
+inline std::string sizeName(const ::testing::TestParamInfo<SizeCase>& i) { return i.param.id; }
 
 }  // namespace graph_cells_e2e
