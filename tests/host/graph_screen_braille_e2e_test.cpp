@@ -1,0 +1,149 @@
+// The program's own graph screen in tmux with two functions, read back with its colours
+// (capture-pane -e): at 80x24 and 120x40 the Y axis is unbroken, the legend reads as written and
+// no cell shows a character in the colour of its own background.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "graph_screen_cells_e2e.h"
+
+namespace {
+namespace fs = std::filesystem;
+using e2e::quote;
+using e2e::TempDir;
+
+using e2e::defineSine;
+using graph_cells_e2e::SizeCase;
+
+// One cell of a `capture-pane -e` capture: its character and colours (0xRRGGBB, -1: the
+// terminal's default).
+struct CapturedCell {
+  char32_t glyph = U' ';
+  long fg = -1;
+  long bg = -1;
+};
+
+// The rows of a capture with colours: UTF-8 decoded, SGR colour sequences followed.
+std::vector<std::vector<CapturedCell>> cellsOf(const std::string& capture) {
+  std::vector<std::vector<CapturedCell>> rows(1);
+  long fg = -1, bg = -1;
+  for (std::size_t i = 0; i < capture.size();) {
+    const auto c = static_cast<unsigned char>(capture[i]);
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    if (c == 0x1b && i + 1 < capture.size() && capture[i + 1] == '[') {
+      const std::size_t end = capture.find_first_of("mABCDHJK", i + 2);
+      if (end == std::string::npos) break;
+      if (capture[end] == 'm') {
+        std::vector<long> p;
+        long v = 0;
+        for (std::size_t k = i + 2; k <= end; ++k) {
+          if (capture[k] >= '0' && capture[k] <= '9') {
+            v = v * 10 + (capture[k] - '0');
+          } else {
+            p.push_back(v);
+            v = 0;
+          }
+        }
+        for (std::size_t k = 0; k < p.size(); ++k) {
+          if (p[k] == 0) fg = bg = -1;
+          else if (p[k] == 39) fg = -1;
+          else if (p[k] == 49) bg = -1;
+          else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
+            (p[k] == 38 ? fg : bg) = p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4];
+            k += 4;
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    char32_t g = c;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more > 0) g = c & (0x3F >> more);
+    ++i;
+    for (; more > 0 && i < capture.size(); --more, ++i) g = g << 6 | (static_cast<unsigned char>(capture[i]) & 0x3F);
+    rows.back().push_back(CapturedCell{g, fg, bg});
+  }
+  return rows;
+}
+
+bool braille(char32_t g) { return g > U'\u2800' && g <= U'\u28FF'; }
+
+class GraphScreenBraille : public ::testing::TestWithParam<SizeCase> {};
+
+}  // namespace
+
+// The braille picture in tmux, with two functions: between the plot frame's top and bottom rows
+// one column holds a dot in every row (the Y axis, unbroken), the legend reads as the program
+// wrote it, and no cell shows a character in the colour of its own background.
+TEST_P(GraphScreenBraille, AxisLegendAndColours) {
+#ifndef KURVANA_BIN
+  FAIL() << "the kurvana program is not built";
+#else
+  REQUIRE_TOOLS("tmux");
+  const SizeCase c = GetParam();
+  TempDir dir(std::string("graph-braille-") + c.id);
+  e2e::TmuxSession t("graph-braille", "env COLORTERM=truecolor " + quote(KURVANA_BIN) + "; exec sleep 120", c.columns,
+                     c.rows, dir.path);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(defineSine(t)) << t.screen();
+  t.text("rg");
+  ASSERT_TRUE(t.waitFor(" REDIGERE FUNKSJON ")) << t.screen();
+  t.text("x^2/4");
+  t.keys("NPage");
+  ASSERT_TRUE(t.waitFor(" MENY ")) << t.screen();
+  t.text("g");
+  ASSERT_TRUE(t.waitFor("X= -10")) << t.screen();
+  const std::string screen = t.screen();
+  const auto rows = cellsOf(t.screenWithColours());
+  ASSERT_GE(rows.size(), static_cast<std::size_t>(c.rows));
+  // The legend on its line, as written.
+  EXPECT_NE(screen.find("f(x)=SIN(x), g(x)=x^2/4\n"), std::string::npos) << screen;
+  // The frame: the first and last rows that are mostly braille.
+  int top = -1, bottom = -1;
+  for (int r = 0; r < c.rows; ++r) {
+    const auto n = std::count_if(rows[static_cast<std::size_t>(r)].begin(), rows[static_cast<std::size_t>(r)].end(),
+                                 [](const CapturedCell& cell) { return braille(cell.glyph); });
+    if (n >= 70) {
+      if (top < 0) top = r;
+      bottom = r;
+    }
+  }
+  ASSERT_GT(bottom - top, c.rows / 2) << screen;
+  int axis_columns = 0;
+  for (int col = 0; col < c.columns; ++col) {
+    bool every_row = true;
+    for (int r = top + 1; r < bottom && every_row; ++r) {
+      const auto& row = rows[static_cast<std::size_t>(r)];
+      every_row = col < static_cast<int>(row.size()) && braille(row[static_cast<std::size_t>(col)].glyph);
+    }
+    // The frame's sides hold dots in every row too; the axis lies between them.
+    if (every_row && col > c.columns / 4 && col < c.columns * 3 / 4) ++axis_columns;
+  }
+  EXPECT_GE(axis_columns, 1) << "the Y axis is broken\n" << screen;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t col = 0; col < rows[r].size(); ++col) {
+      const CapturedCell& cell = rows[r][col];
+      if (cell.glyph != U' ' && cell.glyph != U'\u2800') {
+        EXPECT_FALSE(cell.fg >= 0 && cell.fg == cell.bg)
+            << "row " << r << ", column " << col << ": a character in its background's colour\n" << screen;
+      }
+    }
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitFor(" MENY "));
+  t.text("an");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GraphScreenBraille,
+                         ::testing::Values(SizeCase{"80x24", 80, 24}, SizeCase{"120x40", 120, 40}),
+                         graph_cells_e2e::sizeName);
