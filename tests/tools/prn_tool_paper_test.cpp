@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "../graph/graph_test_support.h"
-#include "graph/screen_dump.h"
-#include "host/headless/headless_host.h"
 #include "tools/kurvana-prn/prn_tool.h"
+#include "marked_screen_dump.h"
 #include "tools_test_support.h"
 
 using namespace test_files;
@@ -32,16 +31,6 @@ struct PaperCase {
 void PrintTo(const PaperCase& c, std::ostream* os) { *os << c.id; }
 
 class PrnPaper : public ::testing::TestWithParam<PaperCase> {};
-
-std::string dumpOfMarkedScreen(Adapter adapter) {
-  HeadlessHost host;
-  powerOnForGraph(adapter);
-  defineFunction('f', "3*SIN(x)");
-  defineFunction('g', "x^2/4", [](FunctionDef& f) { f.showInverse = 1; });
-  drawPicture();
-  printScreenDump();
-  return host.printerOutput();
-}
 
 }  // namespace
 

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "../graph/graph_test_support.h"
-#include "graph/screen_dump.h"
 #include "host/headless/headless_host.h"
 #include "tools/kurvana-plot/plot_tool.h"
 #include "tools/kurvana-prn/prn_tool.h"
+#include "marked_screen_dump.h"
 #include "tools_test_support.h"
 
 using namespace test_files;
@@ -53,16 +52,6 @@ std::string attribute(const std::string& tag, const std::string& name) {
   if (at == std::string::npos) return "";
   const size_t begin = at + name.size() + 3;
   return tag.substr(begin, tag.find('"', begin) - begin);
-}
-
-std::string dumpOfMarkedScreen() {
-  HeadlessHost host;
-  powerOnForGraph(Adapter::Vga);
-  defineFunction('f', "3*SIN(x)");
-  defineFunction('g', "x^2/4", [](FunctionDef& f) { f.showInverse = 1; });
-  drawPicture();
-  printScreenDump();
-  return host.printerOutput();
 }
 
 }  // namespace
