@@ -145,15 +145,22 @@ TEST(PrinterPort, TargetThatTakesNothingNeverHoldsTheProgram) {
     }
     {  // the grace period at the end
       PrinterPort port(c.target);
-      const auto start = Clock::now();
+      // Only the flushes are timed: a flush that waited on the target would wait for good (or
+      // for the stall limit), while copying the bytes in is the same work for any target.
+      long flushing_ms = 0;
+      const auto timedFlush = [&] {
+        const auto start = Clock::now();
+        port.flush();
+        flushing_ms += msSince(start);
+      };
       print(port, big);
-      port.flush();
+      timedFlush();
       std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the writer takes it up
       for (int round = 1; round < 12; ++round) {  // more printouts than the queue holds
         print(port, big);
-        port.flush();
+        timedFlush();
       }
-      EXPECT_LT(msSince(start), 1100);
+      EXPECT_LT(flushing_ms, 1000);
       EXPECT_GT(port.pending(), 0);
       const auto end = Clock::now();
       const std::string lines = port.finish(300);
