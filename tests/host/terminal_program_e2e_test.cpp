@@ -45,9 +45,7 @@ TEST(ProgramE2E, AboutMenuHelpAndLeave) {
   if (!fs::exists(KURVANA_BIN)) E2E_SKIP() << "kurvana is not built (build the kurvana target first)";
   Session s(KURVANA_BIN, "");
   ASSERT_TRUE(s.started());
-  if (!s.waitFor("KURVANA v2.11"))
-    E2E_SKIP() << "the about window does not appear yet (the program's screens are not all there); screen:\n"
-                 << s.screen();
+  ASSERT_TRUE(s.waitFor("KURVANA v2.11")) << s.screen();
   s.keys("Space");
   ASSERT_TRUE(s.waitFor(" MENY ")) << s.screen();
   EXPECT_NE(s.screen().find("REDIGER FUNKSJON"), std::string::npos) << s.screen();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "../graph_screen_phases.h"
 #include "host/headless/headless_host.h"
 #include "shell/kurvana_main.h"
 
@@ -35,25 +36,12 @@ HeadlessRun headlessRun(const std::vector<ScriptKey>& keys, const MachineConfig&
     machineReset(config);
     HeadlessHost host;
     for (const ScriptKey& k : keys) k.after_ms != 0 ? host.addKeyAfter(k.word, k.after_ms) : host.addKey(k.word);
-    std::vector<Picture> recent;
-    uint32_t generation = 0;
-    auto look = [&] {
-      const GraphicsScreen& g = graphicsScreen();
-      if (!g.active) {
-        recent.clear();
-        return;
-      }
-      if (!recent.empty() && g.generation == generation) return;
-      generation = g.generation;
-      recent.emplace_back();
-      composeGraphics(g, &recent.back());
-      if (recent.size() > 2) recent.erase(recent.begin());
-    };
+    GraphScreenPhases phases;
     std::vector<std::vector<Picture>> waits;
-    host.setDelayHook([&](uint32_t) { look(); });
+    host.setDelayHook([&](uint32_t) { phases.look(); });
     host.setKeyWaitCheck([&] {
-      look();
-      waits.push_back(graphicsScreen().active ? recent : textPictures());
+      phases.look();
+      waits.push_back(graphicsScreen().active ? phases.pictures() : textPictures());
     });
     host.setOutOfKeysHandler([&] {
       std::fprintf(stderr, "the key script ended early at key wait %d:\n%s", host.keyWaits(), screenDump().c_str());

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../../graph_screen_phases.h"
 #include "host/compose/console_font.h"
 #include "host/compose/frame_compose.h"
 #include "host/compose/picture_fit.h"
@@ -130,29 +131,15 @@ int main(int argc, char** argv) {
     else
       host.addKeyAfter(word, static_cast<uint32_t>(std::strtoul(key.substr(at + 1).c_str(), nullptr, 10)));
   }
-  // The graph screen's last two pictures: the blinking cross's two phases.
-  std::vector<Picture> recent;
-  uint32_t generation = 0;
-  auto look = [&] {
-    const GraphicsScreen& g = graphicsScreen();
-    if (!g.active) {
-      recent.clear();
-      return;
-    }
-    if (!recent.empty() && g.generation == generation) return;
-    generation = g.generation;
-    recent.emplace_back();
-    composeGraphics(g, &recent.back());
-    if (recent.size() > 2) recent.erase(recent.begin());
-  };
-  host.setDelayHook([&](uint32_t) { look(); });
+  GraphScreenPhases phases;
+  host.setDelayHook([&](uint32_t) { phases.look(); });
   host.setKeyWaitCheck([&] {
-    look();
+    phases.look();
     const int wait = host.keyWaits();
     if (wanted.count(wait) == 0) return;
     std::vector<Picture> pictures;
     if (graphicsScreen().active) {
-      pictures = recent;
+      pictures = phases.pictures();
     } else {
       const TextView view = captureTextView();
       pictures.resize(2);
