@@ -27,6 +27,11 @@ class Host {
   // a key is typed. Must not block.
   virtual void keyPolled() {}
 
+  // Any thread, at any time: ends the wait of the current idle() or delay() call soon, as input
+  // would (the program then looks again at what it waits for). Something a thread of the host's
+  // own learnt, such as a printout that was lost, reaches the program this way.
+  virtual void wake() {}
+
   // Milliseconds since an arbitrary start, monotonic.
   virtual uint64_t nowMs() = 0;
 

@@ -6,6 +6,7 @@
 
 #include "platform/close_request.h"
 #include "platform/keyboard_bios.h"
+#include "platform/pointer_bios.h"
 #include "platform/video_bios.h"
 
 namespace {
@@ -115,6 +116,7 @@ void machineReset(const MachineConfig& config) {
     setBiosByte(kBiosEgaSwitches, 0x09);  // colour display switch setting
   }
   clearKeyQueue();
+  clearPointerQueue();
   closeRequestReset();
   const uint8_t fallback = profile.mono_text ? 7 : 3;
   const uint8_t mode = static_cast<uint8_t>(config.start_text_mode & 0xFF);

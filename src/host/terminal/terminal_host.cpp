@@ -249,6 +249,8 @@ bool TerminalHost::start(int in_fd, int out_fd) {
 
 uint64_t TerminalHost::nowMs() { return steadyMs(); }
 
+void TerminalHost::wake() { wakeUp(); }
+
 void TerminalHost::bell() {
   if (g_term.active != 0) writeRaw(g_term.out_fd, "\a", 1);
 }

@@ -47,6 +47,7 @@ class TerminalHost final : public Host {
 
   void idle() override;
   void delay(uint32_t delay_ms) override;
+  void wake() override;
   uint64_t nowMs() override;
   void bell() override;
   uint8_t printerWrite(uint8_t byte) override;

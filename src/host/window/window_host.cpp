@@ -269,8 +269,15 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
       for (const uint16_t word : textInputWords(e.text.text)) any = pushKeyWord(word) || any;
       return any;
     }
+    case SDL_USEREVENT: return true;  // wake(): another thread has news for the program
     default: return false;
   }
+}
+
+void WindowHost::wake() {
+  SDL_Event event = {};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);  // from any thread; refused, harmlessly, while SDL is not running
 }
 
 void WindowHost::refresh() {
