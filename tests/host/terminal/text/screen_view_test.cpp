@@ -2,10 +2,11 @@
 // what the terminal tells it (the cursor style reply, TERM).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "host/terminal/screen_view.h"
+#include "host/terminal/text/screen_view.h"
 #include "host/terminal/terminal_host.h"
 
 namespace {
@@ -35,14 +36,15 @@ void window(TextScreen& s, int top, int bottom, bool shadow = true) {
 
 }  // namespace
 
-// A view one row short leaves out the plain rows at the bottom while that keeps everything drawn
-// and the cursor in sight; otherwise it scrolls so that the lowest of them is the last row shown.
-TEST(ScreenView, TopRowKeepsWhatMatters) {
+// A view short of rows leaves out plain rows (desktop pattern, blank lines) first, the lowest
+// first wherever they lie, keeping everything drawn and the cursor in sight; only a screen with no
+// plain rows left loses its top rows. Expected rows counted off the fixtures by hand.
+TEST(ScreenView, ViewRowsKeepWhatMatters) {
   struct Case {
     const char* id;
     TextScreen screen;
     int rows;  // the terminal's
-    int top;
+    std::vector<int> dropped;  // the screen rows (0-based) left out
   };
   TextScreen lowest_dialog = desktop();
   window(lowest_dialog, 3, 22);  // ends on row 23, its shadow on row 24 (1-based)
@@ -61,20 +63,62 @@ TEST(ScreenView, TopRowKeepsWhatMatters) {
   window(tall_low, 40, 45);
   TextScreen blank_rows = desktop();
   for (int i = 80 * 24; i < 80 * 25; ++i) blank_rows.cells[static_cast<std::size_t>(i)] = 0x0720;
+  TextScreen full = desktop();
+  window(full, 1, 24, false);  // no plain row anywhere
+  TextScreen shadowed = desktop();
+  window(shadowed, 1, 22);  // the window from row 2 to 23, its shadow on row 24
+  std::vector<int> tall_low_dropped = {47, 48, 49};
+  for (int row = 17; row <= 39; ++row) tall_low_dropped.push_back(row);
+  std::vector<int> tall_dropped;
+  for (int row = 24; row <= 49; ++row) tall_dropped.push_back(row);
   const Case cases[] = {
-      {"desktop and status line", desktop(), 24, 0},
-      {"lowest dialog and its shadow", lowest_dialog, 24, 0},
-      {"window on the last row", on_last_row, 24, 1},
-      {"shadow on the last row", shadow_on_last_row, 24, 1},
-      {"cursor on the last row", cursor_last, 24, 1},
-      {"hidden cursor does not count", cursor_hidden, 24, 0},
-      {"a blank last row is plain too", blank_rows, 24, 0},
-      {"terminal as tall as the screen", on_last_row, 25, 0},
-      {"terminal taller than the screen", on_last_row, 30, 0},
-      {"50 rows, drawing near the top", tall, 24, 0},
-      {"50 rows, drawing low down", tall_low, 24, 23},
+      {"desktop and status line", desktop(), 24, {24}},
+      {"lowest dialog and its shadow", lowest_dialog, 24, {24}},
+      {"window on the last row: a pattern row above it goes", on_last_row, 24, {19}},
+      {"shadow on the last row", shadow_on_last_row, 24, {19}},
+      {"cursor on the last row", cursor_last, 24, {23}},
+      {"hidden cursor does not count", cursor_hidden, 24, {24}},
+      {"a blank last row is plain too", blank_rows, 24, {24}},
+      {"terminal as tall as the screen", on_last_row, 25, {}},
+      {"terminal taller than the screen", on_last_row, 30, {}},
+      {"50 rows, drawing near the top", tall, 24, tall_dropped},
+      {"50 rows, drawing low down", tall_low, 24, tall_low_dropped},
+      {"23 rows: the two lowest pattern rows", desktop(), 23, {23, 24}},
+      {"23 rows: the dialog and its shadow whole", lowest_dialog, 23, {2, 24}},
+      {"23 rows, window on the last row", on_last_row, 23, {18, 19}},
+      {"23 rows, nothing plain: the top rows go", full, 23, {0, 1}},
+      {"23 rows: the pattern under the shadow goes before the top row", shadowed, 23, {23, 24}},
   };
-  for (const Case& c : cases) EXPECT_EQ(viewTopRow(c.screen, c.rows), c.top) << c.id;
+  for (const Case& c : cases) {
+    std::vector<int> want;
+    for (int row = 0; row < c.screen.rows; ++row)
+      if (std::find(c.dropped.begin(), c.dropped.end(), row) == c.dropped.end()) want.push_back(row);
+    EXPECT_EQ(viewRows(c.screen, c.rows), want) << c.id;
+  }
+}
+
+// A click on a terminal cell names the screen cell shown there: through the centring of a larger
+// terminal and the rows a shorter one leaves out; the border names none.
+TEST(ScreenView, TerminalCellToScreenCell) {
+  // 80x25 in 120x40: 20 columns and 7 rows of border before it (worked out: (120-80)/2, (40-25)/2).
+  std::vector<int> all;
+  for (int row = 0; row < 25; ++row) all.push_back(row);
+  const TextPlacement big = textPlacement(80, all, 120, 40);
+  ASSERT_TRUE(screenCellAt(big, 20, 7).has_value());
+  EXPECT_EQ(screenCellAt(big, 20, 7)->column, 0);
+  EXPECT_EQ(screenCellAt(big, 20, 7)->row, 0);
+  EXPECT_EQ(screenCellAt(big, 99, 31)->column, 79);
+  EXPECT_EQ(screenCellAt(big, 99, 31)->row, 24);
+  EXPECT_FALSE(screenCellAt(big, 19, 10).has_value());
+  EXPECT_FALSE(screenCellAt(big, 50, 32).has_value());
+  // 23 rows with screen rows 2 and 24 left out: terminal row 2 shows screen row 3.
+  std::vector<int> rows = {0, 1};
+  for (int row = 3; row <= 23; ++row) rows.push_back(row);
+  const TextPlacement short_view = textPlacement(80, rows, 80, 23);
+  EXPECT_EQ(screenCellAt(short_view, 5, 1)->row, 1);
+  EXPECT_EQ(screenCellAt(short_view, 5, 2)->row, 3);
+  EXPECT_EQ(screenCellAt(short_view, 5, 22)->row, 23);
+  EXPECT_EQ(screenCellAt(short_view, 5, 22)->column, 5);
 }
 
 // A larger terminal shows the screen centred with the border colour all round; the cursor moves
@@ -88,7 +132,7 @@ TEST(ScreenView, CentredInALargerTerminal) {
   screen.cursor_visible = true;
   screen.cursor_column = 3;
   screen.cursor_row = 2;
-  const Frame f = placeFrame(screen, 0, 9, 6, 0x0000AA);
+  const Frame f = placeFrame(screen, {0, 1, 2}, 9, 6, 0x0000AA);
   ASSERT_EQ(f.columns, 9);
   ASSERT_EQ(f.rows, 6);
   std::string text;
@@ -109,9 +153,9 @@ TEST(ScreenView, CentredInALargerTerminal) {
   EXPECT_EQ(f.cursor_column, 5);
   EXPECT_EQ(f.cursor_row, 3);
 
-  // One row short, from row 1: the first row and the cursor on it are out of sight.
+  // One row short, rows 1 and 2: the first row and the cursor on it are out of sight.
   screen.cursor_row = 0;
-  const Frame short_view = placeFrame(screen, 1, 4, 2, 0);
+  const Frame short_view = placeFrame(screen, {1, 2}, 4, 2, 0);
   EXPECT_EQ(short_view.cells[0].glyph, U'e');
   EXPECT_EQ(short_view.cells[7].glyph, U'l');
   EXPECT_FALSE(short_view.cursor_visible);

@@ -1,5 +1,5 @@
 // The start-up probe: queries out, replies picked out of the raw input, the mode chosen.
-#include "host/terminal/terminal_caps.h"
+#include "host/terminal/caps/terminal_caps.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
