@@ -120,9 +120,7 @@ TEST(TerminalShortE2E, EveryScreenWholeIn80x23) {
       continue;
     }
     expectWindowsWhole(screen, "after " + keys);
-    {
-      EXPECT_EQ(line(screen, 0).rfind(" f(x) =", 0), 0u) << "after " << keys << "\n" << screen;
-    }
+    EXPECT_EQ(line(screen, 0).rfind(" f(x) =", 0), 0u) << "after " << keys << "\n" << screen;
   }
   s.text("n");
   EXPECT_EQ(s.exitCode(), 0);
