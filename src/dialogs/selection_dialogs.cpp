@@ -32,7 +32,7 @@ constexpr int16_t kShownBottom = 16;
 constexpr int kShownCellWidth = 9;  // "  a(x)" and the mark with two blanks
 constexpr int kShownPerRow = 8;
 constexpr int16_t kShownFirstRow = 2;  // inner row of a(x)
-constexpr int16_t kShownReturnRow = 9;  // inner row of "Return når ferdig"
+constexpr int16_t kShownReturnRow = 10;  // inner row of "Return når ferdig" (the divider fills row 7)
 
 // A click on a letter's cell toggles it as the letter does, one on "Return når ferdig" is Return.
 // closeWindow removes the regions.
