@@ -44,6 +44,12 @@ void dropWindowClickRegions(int16_t windows);
 
 const PointerClick& lastClick();
 
+// The last left press, once more, to the screen that waits next in the same window, before any
+// other event: a form that moved to the clicked field lets the field's editor answer the same
+// click (the cursor under it, a choice stepped). Only a region answers it; a press that hits none
+// is dropped, never Esc. Dropping regions forgets it.
+void repeatLastClick();
+
 // Takes pointer events until one means a key here and returns true with that key, or the queue
 // is empty (false). A key found but not yet read is held for the next call. Moves, releases, the
 // middle button and clicks that mean nothing are dropped. Never waits. readKey calls it; a screen
