@@ -1,8 +1,7 @@
-// What the pointer means to the screen that waits: each screen registers rectangles of text cells
-// and the key a click (or a wheel notch) there stands for, and readKey turns the pointer's events
-// into those keys. Owns the region stack and the last click. The pointer only does what a key
-// already does: a screen that registers nothing gets only the two rules every window has (the
-// right button, and a click outside the top window, are Esc).
+// What the pointer means to the screen that waits: screens register rectangles of text cells and
+// the key a click or wheel notch there stands for; readKey turns pointer events into those keys.
+// Owns the region stack and the last click. Beyond the regions, the right button and a click
+// outside the top window are Esc: the pointer only ever does what a key already does.
 #pragma once
 
 #include <cstdint>
