@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "key_script.h"
+#include "platform/dos.h"
 #include "platform/video_bios.h"
 #include "tui/click_regions.h"
 #include "tui/console.h"
@@ -88,6 +89,22 @@ TEST(ClickRegions, AClickIsNeverAHotKey) {
   EXPECT_EQ(readKey(), kKeyF1);
   EXPECT_EQ(g_hotKeyRuns, 1);
   EXPECT_EQ(readKey(), kKeyEsc);
+}
+
+// The toolkit's reset forgets every region and the click held for a polling screen: after it a
+// click on the old region does nothing.
+TEST(ClickRegions, TheToolkitResetForgetsThem) {
+  HeadlessHost host;
+  powerOn();
+  addClickRegion(1, 1, 80, 25, 'x');
+  addScript(host, "<Click 3,3>");
+  dosIdle();  // the click arrives
+  EXPECT_TRUE(clickKeyWaiting());
+  resetToolkit();
+  EXPECT_EQ(clickRegionMark(), 0);
+  EXPECT_FALSE(clickKeyWaiting());
+  addScript(host, "<Click 3,3>y");
+  EXPECT_EQ(readKey(), 'y');
 }
 
 // ---- forms ------------------------------------------------------------------------------------
