@@ -130,3 +130,43 @@ TEST(TerminalMouseE2E, ReportsInEveryFormAreNoKeys) {
   EXPECT_TRUE(s.waitFor("COUNT=1")) << s.screen();
   EXPECT_NE(s.screen().find("KEYS: 0000 0000 0000 0000 0000 2C7A"), std::string::npos) << s.screen();
 }
+
+// The real program answers the mouse through tmux: at the menu (its entries from row 7, GRAF on
+// row 8, columns 6 to 21, which the 23-row view shows where they are, leaving out rows 24 and 25)
+// a click on GRAF opens the graph screen, a click on the plot moves the cursor there, and the
+// right button leaves it as Esc does.
+TEST(TerminalMouseE2E, ClickOnAMenuEntryOfTheProgram) {
+  REQUIRE_TMUX();
+#ifndef KURVANA_BIN
+  E2E_SKIP() << "the kurvana binary is not built";
+#else
+  Session s(KURVANA_BIN, "");
+  ASSERT_TRUE(s.started());
+  s.tmux("set-option -g mouse on");
+  e2e::TmuxClient client(s, 80, 24);
+  ASSERT_TRUE(waitUntil([&] { return s.format("#{pane_height}") == "23"; }));
+  ASSERT_TRUE(e2e::defineSine(s)) << s.screen();
+  ASSERT_TRUE(waitUntil([&] { return mouseModes(s) == "11"; })) << mouseModes(s);
+  ASSERT_NE(line(s.screen(), 7).find("GRAF"), std::string::npos) << s.screen();
+  client.send("\x1b[<0;10;8M\x1b[<0;10;8m");
+  EXPECT_TRUE(s.waitFor("Ant. X-verdier: 320")) << s.screen();
+  EXPECT_TRUE(s.waitFor("X= -10")) << s.screen();
+  // Column 41's middle is pixel 40.5 * 8 = 324 of the 640 the 80 columns show; the Y axis (X = 0)
+  // lies at pixel 320, so the cursor goes to a sample within one step of X = 0.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past tmux's double-click time
+  client.send("\x1b[<0;41;10M\x1b[<0;41;10m");
+  EXPECT_TRUE(waitUntil([&] {
+    const std::string screen = s.screen();
+    return screen.find("X= 0.") != std::string::npos || screen.find("X= -0.") != std::string::npos ||
+           screen.find("X= 0\n") != std::string::npos;
+  })) << s.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  client.send("\x1b[<2;40;12M\x1b[<2;40;12m");
+  EXPECT_TRUE(s.waitGone("Ant. X-verdier")) << s.screen();
+  EXPECT_TRUE(s.waitFor(" MENY ")) << s.screen();
+  s.text("a");
+  EXPECT_TRUE(s.waitFor("Lagre? (J/N)")) << s.screen();
+  s.text("n");
+  EXPECT_EQ(s.exitCode(), 0);
+#endif
+}
