@@ -152,7 +152,7 @@ TEST(TerminalMouseE2E, ClickOnAMenuEntryOfTheProgram) {
   EXPECT_TRUE(s.waitFor("Ant. X-verdier: 320")) << s.screen();
   EXPECT_TRUE(s.waitFor("X= -10")) << s.screen();
   // Column 41's middle is pixel 40.5 * 8 = 324 of the 640 the 80 columns show; the Y axis (X = 0)
-  // lies at pixel 320, so the cursor goes to a sample within one step of X = 0.
+  // lies at pixel 320, so the cursor goes to a sample near X = 0 (its readout begins with 0).
   std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past tmux's double-click time
   client.send("\x1b[<0;41;10M\x1b[<0;41;10m");
   EXPECT_TRUE(waitUntil([&] {
