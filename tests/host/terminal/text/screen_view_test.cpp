@@ -1,5 +1,5 @@
-// The text screen's place in terminals of other sizes, and the small parsers the host uses on
-// what the terminal tells it (the cursor style reply, TERM).
+// The text screen's place in terminals of other sizes: the rows a short one shows, the centring
+// in a larger one, and which screen cell a terminal cell shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/terminal/text/screen_view.h"
-#include "host/terminal/terminal_host.h"
 
 namespace {
 
@@ -159,28 +158,4 @@ TEST(ScreenView, CentredInALargerTerminal) {
   EXPECT_EQ(short_view.cells[0].glyph, U'e');
   EXPECT_EQ(short_view.cells[7].glyph, U'l');
   EXPECT_FALSE(short_view.cursor_visible);
-}
-
-// The cursor style reply of a status string request, in the forms terminals send, and the
-// replies that are not one.
-TEST(TerminalReplies, CursorStyleFromStatusString) {
-  struct Case {
-    const char* body;
-    int style;
-  };
-  const Case cases[] = {
-      {"1$r2 q", 2}, {"1$r0 q", 0}, {"1$r6 q", 6}, {"0$r4 q", 4},  // older terminals' 0 for valid
-      {"0$r", -1},   {"1$r q", -1}, {"1$r2 r", -1}, {"1$rx q", -1}, {"1+r2 q", -1}, {">|xterm(390)", -1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(cursorStyleFromReply(TermReply{ReplyKind::Dcs, c.body}), c.style) << c.body;
-  EXPECT_EQ(cursorStyleFromReply(TermReply{ReplyKind::Apc, "1$r2 q"}), -1);
-}
-
-// TERM unset, empty or "dumb" cannot show the program; any other name is tried.
-TEST(TerminalReplies, UnusableTerminals) {
-  EXPECT_NE(unusableTerminalReason(nullptr), nullptr);
-  EXPECT_NE(unusableTerminalReason(""), nullptr);
-  EXPECT_NE(unusableTerminalReason("dumb"), nullptr);
-  EXPECT_EQ(unusableTerminalReason("xterm-256color"), nullptr);
-  EXPECT_EQ(unusableTerminalReason("linux"), nullptr);
 }
