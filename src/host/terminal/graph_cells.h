@@ -29,6 +29,26 @@ enum class CellStyle : uint8_t {
 Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, uint32_t border_rgb, int columns,
                     int rows, CellStyle style = CellStyle::Braille);
 
+// What the graphics library keeps of a screen besides its 8x8 text: the small-font texts (the
+// axes' unit numbers) and the coordinate cursor's cross.
+struct ScreenMarks {
+  std::vector<SmallText> small_texts;
+  std::vector<CrossMark> crosses;
+};
+// The library's marks when `screen` is the machine's graphics screen; none for any other.
+ScreenMarks screenMarksOf(const GraphicsScreen& screen);
+
+// graphicsCells with the marks given: each small-font text is written as characters in its
+// colour in the free cells nearest its place (the row or column beside it where its own would
+// cover other dots, such as the axis beside a unit number), its dots left out; a text that finds
+// no free place, or would touch another, is left out whole. A cross shows as its middle cell in
+// reverse (a box-drawing cross on the cursor's colour) and box-drawing arms in the cursor's colour
+// over the cells its arms cross (one at least on each side), the cells under it as they were
+// without it. Where a braille cell covers two colours, the one drawn over gives the dots and the
+// other tints the cell's background, so an axis stays in sight under a curve.
+Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, const ScreenMarks& marks,
+                    uint32_t border_rgb, int columns, int rows, CellStyle style = CellStyle::Braille);
+
 // A point of the PC screen as fractions of its width and height: 0 at the left or top edge, 1 at
 // the right or bottom edge.
 struct ScreenFraction {

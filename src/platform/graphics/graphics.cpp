@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/font_8x8.h"
@@ -351,13 +352,12 @@ void drawTextSmallNoted(int64_t x, int64_t y, const char* text, const ClipBox& b
     }
   drawTextSmall(x, y, text, box);
   if (!whole) return;
-  std::vector<std::size_t> changed;
+  SmallText placed;
   for (int64_t row = e.top; row <= e.bottom; ++row)
     for (std::size_t i = 0; i < w; ++i) {
       const std::size_t at = static_cast<std::size_t>(row * s.width_px + e.left) + i;
-      if (s.pixels[at] != before[static_cast<std::size_t>(row - e.top) * w + i]) changed.push_back(at);
+      if (s.pixels[at] != before[static_cast<std::size_t>(row - e.top) * w + i]) placed.pixels.push_back(at);
     }
-  SmallText placed;
   placed.x_px = static_cast<int>(x);
   placed.y_px = static_cast<int>(y);
   placed.width_px = static_cast<int>(std::min<int64_t>(scaleSmall(smallAdvanceUnits(text)), kMaxCoordinate));
@@ -369,7 +369,7 @@ void drawTextSmallNoted(int64_t x, int64_t y, const char* text, const ClipBox& b
   placed.text = text;
   placed.colour = gfx.colour;
   placed.size = gfx.size;
-  noteSmallText(placed, changed);
+  noteSmallText(std::move(placed));
 }
 
 void drawText(int x, int y, const char* text) {

@@ -127,11 +127,6 @@ constexpr std::size_t kMaxSmallTexts = 1024;
 constexpr std::size_t kMaxCrosses = 8;
 constexpr int64_t kMaxArm_px = 32;  // longer lines are no cursor mark
 
-struct StoredSmall {
-  SmallText text;
-  std::vector<std::size_t> changed;
-};
-
 // A line that may become one arm of a cross, with the pixels under it before it was drawn.
 struct PendingArm {
   bool valid = false;
@@ -142,7 +137,7 @@ struct PendingArm {
 };
 
 struct MarkState {
-  std::vector<StoredSmall> small;
+  std::vector<SmallText> small;
   std::vector<CrossMark> crosses;
   PendingArm vertical;
   PendingArm horizontal;
@@ -171,11 +166,11 @@ bool marksOfThisScreen(const GraphicsScreen& s) {
          s.pixels.size() == static_cast<std::size_t>(s.width_px) * static_cast<std::size_t>(s.height_px);
 }
 
-bool smallIntact(const GraphicsScreen& s, const StoredSmall& t) {
+bool smallIntact(const GraphicsScreen& s, const SmallText& t) {
   std::size_t kept = 0;
-  for (const std::size_t at : t.changed)
-    if (at < s.pixels.size() && (s.pixels[at] & 15) == t.text.colour) ++kept;
-  return !t.changed.empty() && 2 * kept > t.changed.size();
+  for (const std::size_t at : t.pixels)
+    if (at < s.pixels.size() && (s.pixels[at] & 15) == t.colour) ++kept;
+  return !t.pixels.empty() && 2 * kept > t.pixels.size();
 }
 
 bool crossIntact(const GraphicsScreen& s, const CrossMark& c) {
@@ -218,25 +213,24 @@ bool crossTouches(const CrossMark& c, int64_t left, int64_t top, int64_t right, 
 
 }  // namespace
 
-void noteSmallText(const SmallText& placed, const std::vector<std::size_t>& changed) {
+void noteSmallText(SmallText placed) {
   markScreen();
   const GraphicsScreen& s = graphicsScreen();
-  std::erase_if(g_marks.small, [&](const StoredSmall& old) {
-    return (old.text.x_px == placed.x_px && old.text.y_px == placed.y_px && old.text.text == placed.text &&
-            old.text.size == placed.size) ||
+  std::erase_if(g_marks.small, [&](const SmallText& old) {
+    return (old.x_px == placed.x_px && old.y_px == placed.y_px && old.text == placed.text && old.size == placed.size) ||
            !smallIntact(s, old);
   });
-  if (changed.empty() || placed.text.empty()) return;
+  if (placed.pixels.empty() || placed.text.empty()) return;
   if (g_marks.small.size() >= kMaxSmallTexts) g_marks.small.erase(g_marks.small.begin());
-  g_marks.small.push_back(StoredSmall{placed, changed});
+  g_marks.small.push_back(std::move(placed));
 }
 
 std::vector<SmallText> intactSmallTexts() {
   std::vector<SmallText> out;
   const GraphicsScreen& s = graphicsScreen();
   if (!marksOfThisScreen(s)) return out;
-  for (const StoredSmall& t : g_marks.small)
-    if (smallIntact(s, t)) out.push_back(t.text);
+  for (const SmallText& t : g_marks.small)
+    if (smallIntact(s, t)) out.push_back(t);
   return out;
 }
 

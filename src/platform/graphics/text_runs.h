@@ -46,13 +46,13 @@ struct SmallText {
   std::string text;      // code page 865 bytes
   uint8_t colour = 0;
   int size = 1;
+  std::vector<std::size_t> pixels;  // screen offsets (y * width + x) of the pixels its strokes changed
 };
 
-// The graphics library drew `text` (its box and strokes' extent in `placed`) in `colour`;
-// `changed` lists the screen offsets (y * width + x) of the pixels the strokes changed. Called
-// after drawing, only for a text whose strokes lie wholly inside the clip box. The same text
-// redrawn at the same place replaces the older one.
-void noteSmallText(const SmallText& placed, const std::vector<std::size_t>& changed);
+// The graphics library drew the small-font text `placed`. Called after drawing, only for a text
+// whose strokes lie wholly inside the clip box. The same text redrawn at the same place replaces
+// the older one.
+void noteSmallText(SmallText placed);
 
 // The small-font texts still on the screen now, oldest first.
 std::vector<SmallText> intactSmallTexts();
