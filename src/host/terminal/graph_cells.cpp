@@ -142,6 +142,24 @@ std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_
     end_column = column + static_cast<int>(run->text.size());
     end_px = run->x_px + length_px;
   }
+  // A line that runs past the right edge moves left, its last piece first, each keeping a blank
+  // before the next, so that a text near the edge of a screen wider than 80 characters (Hercules'
+  // 90) is still whole; only a line longer than the width is cut.
+  auto length = [](const TextPiece& piece) {
+    int n = 0;
+    for (const TextRun* run : piece.runs) n += static_cast<int>(run->text.size());
+    return n;
+  };
+  int limit = pic_columns;
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+    it->column = std::min(it->column, limit - length(*it));
+    limit = it->column - 1;
+  }
+  int start = 0;
+  for (TextPiece& piece : pieces) {
+    piece.column = std::max(piece.column, start);
+    start = piece.column + length(piece) + 1;
+  }
   return pieces;
 }
 

@@ -82,7 +82,8 @@ int backgroundOf(const GraphicsScreen& screen);
 // without a gap, each with the column it starts at in a picture `pic_columns` wide showing a
 // screen `width_px` wide: the nearest column of its first pixel, moved right past the stretch
 // before it (a blank between them where the screen had one), so a line reads as it was written
-// at any width.
+// at any width; a line running past the picture's right edge moves left as far as it must, so
+// that it is whole wherever it fits.
 struct TextPiece {
   int column = 0;
   std::vector<const TextRun*> runs;  // adjacent runs, in order
