@@ -70,12 +70,6 @@ uint32_t inkIn(const std::vector<uint8_t>& ink, int width, int x0, int x1, int y
 
 }  // namespace
 
-int backgroundOf(const GraphicsScreen& screen) {
-  std::array<std::size_t, 16> total = {};
-  for (const uint8_t p : screen.pixels) ++total[p & 15];
-  return static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
-}
-
 std::vector<bool> drawnOver(const GraphicsScreen& screen, int background) {
   std::vector<bool> over(256, false);
   if (!pixelsWhole(screen)) return over;
@@ -161,19 +155,6 @@ std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_
     start = piece.column + length(piece) + 1;
   }
   return pieces;
-}
-
-std::array<uint8_t, 16> canonicalColours(const std::array<uint32_t, 16>& rgb) {
-  std::array<uint8_t, 16> canonical = {};
-  for (std::size_t c = 0; c < 16; ++c) {
-    canonical[c] = static_cast<uint8_t>(c);
-    for (std::size_t k = 0; k < c; ++k)
-      if (rgb[k] == rgb[c]) {
-        canonical[c] = static_cast<uint8_t>(k);
-        break;
-      }
-  }
-  return canonical;
 }
 
 void writeTextPiece(const TextPiece& piece, const std::array<uint32_t, 16>& rgb, TermCell* row, int first, int limit) {
@@ -283,16 +264,6 @@ struct PictureCells {
     return -1;
   }
 };
-
-// `colour` at two fifths over `background`: the tint of a colour lying under another's dots.
-uint32_t tintOf(uint32_t colour, uint32_t background) {
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const int a = static_cast<int>((colour >> shift) & 0xFF), b = static_cast<int>((background >> shift) & 0xFF);
-    out |= static_cast<uint32_t>(b + (a - b) * 2 / 5) << shift;
-  }
-  return out;
-}
 
 // Each small-font text as characters in the free cells nearest its ink's middle: its own row and
 // column first, then one column aside, then one row up or down, taking the first whose cells hold

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
+#include "host/terminal/picture_colours.h"
 #include "platform/graphics/text_runs.h"
 #include "platform/machine.h"
 
@@ -75,9 +76,6 @@ std::vector<int> textRowsOf(const std::vector<int>& line_tops_px, int height_px,
 // [a * 16 + b] is true when A lies over B more often than B over A; `background` takes no part.
 std::vector<bool> drawnOver(const GraphicsScreen& screen, int background);
 
-// The screen's commonest colour number: the background the picture's ink is judged against.
-int backgroundOf(const GraphicsScreen& screen);
-
 // The text runs grouped into lines and cut into stretches of characters that follow each other
 // without a gap, each with the column it starts at in a picture `pic_columns` wide showing a
 // screen `width_px` wide: the nearest column of its first pixel, moved right past the stretch
@@ -89,9 +87,6 @@ struct TextPiece {
   std::vector<const TextRun*> runs;  // adjacent runs, in order
 };
 std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_px, int pic_columns);
-// Each colour number's lowest number showing the same colour on `rgb`, so that numbers the mode
-// shows alike count as one colour.
-std::array<uint8_t, 16> canonicalColours(const std::array<uint32_t, 16>& rgb);
 
 // Writes a piece's characters into `row` from column `first` on, one per column, in each run's
 // colours on its paper (a blank, or ink the colour of its paper, as a blank); only the columns

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "host/compose/picture_fit.h"
 #include "host/terminal/graph_cells.h"
+#include "host/terminal/picture_colours.h"
 
 namespace {
 
@@ -32,22 +34,19 @@ PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height
   const int fit_w = max_width_px > 0 ? std::min(w, max_width_px) : w;
   const int fit_h = max_height_px > 0 ? std::min(h, max_height_px) : h;
   // Each screen pixel becomes scale x scale_y terminal pixels: the largest whole numbers that
-  // fit, rows repeated as often as the monitor's 4:3 shape asks (once per column on the square
+  // fit at the monitor's 4:3, as every host fits the picture (once per column on the square
   // pixels of 640x480, twice on CGA's 640x200).
-  const long wanted_h = static_cast<long>(sw) * 3;  // 4 * height of a 4:3 picture `sw` wide
-  for (int sx = 1; sx * sw <= fit_w; ++sx) {
-    const int sy = std::max(1, static_cast<int>((sx * wanted_h + 2L * sh) / (4L * sh)));
-    if (sy * sh > fit_h) break;
-    l.scale = sx;
-    l.scale_y = sy;
-  }
+  const WholeScale whole = wholeScale4x3(sw, sh, fit_w, fit_h);
+  l.scale = whole.x;
+  l.scale_y = whole.y;
   int pw = 0, ph = 0;
   if (l.scale >= 1) {
     pw = l.scale * sw;
     ph = l.scale_y * sh;
   } else {
-    // Whole cell rows, so that text lines can have rows of their own, at the monitor's 4:3.
-    const int rows = std::max(1, std::min(fit_h, fit_w * 3 / 4) / l.cell_height_px);
+    // Whole cell rows of the monitor's face, so that text lines can have rows of their own.
+    const FaceRect face = faceOf(fit_w, fit_h);
+    const int rows = std::max(1, face.h / l.cell_height_px);
     ph = rows * l.cell_height_px;
     pw = std::max(1, std::min(fit_w, ph * 4 / 3));
   }
@@ -136,12 +135,6 @@ CellArea sixelArea(const CellArea& area, int screen_rows) {
   return a;
 }
 
-std::vector<uint32_t> renderPalette(const GraphicsScreen& screen, uint32_t border_rgb) {
-  std::vector<uint32_t> out(screen.rgb.begin(), screen.rgb.end());
-  out.push_back(border_rgb);
-  return out;
-}
-
 std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayout& layout, const PixelRect& rect) {
   std::vector<uint8_t> out(static_cast<std::size_t>(std::max(rect.width, 0)) * static_cast<std::size_t>(std::max(rect.height, 0)),
                            kBorderIndex);
@@ -188,12 +181,7 @@ std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayou
     }
   }
   const bool shrunk = img.width < sw || img.height < sh || row_map;
-  int background = 0;
-  if (shrunk) {
-    std::array<std::size_t, 16> total = {};
-    for (const uint8_t p : screen.pixels) ++total[p & 15];
-    background = static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
-  }
+  const int background = shrunk ? backgroundOf(screen) : 0;
   // The columns' canonical colours for one screen row at a time; an enlarged row repeats the
   // output row above it when both show the same screen row.
   int last_row_from = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
+#include "host/terminal/picture_colours.h"
 #include "platform/graphics/text_runs.h"
 #include "platform/machine.h"
 
@@ -99,5 +100,3 @@ PixelRect toCells(const PixelRect& rect, const PixelLayout& layout);
 std::vector<PixelRect> changedRegions(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width,
                                       int height);
 
-// The picture's colour table for rendered indices: the screen's 16 colours and the border.
-std::vector<uint32_t> renderPalette(const GraphicsScreen& screen, uint32_t border_rgb);
