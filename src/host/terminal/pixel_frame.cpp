@@ -155,6 +155,7 @@ PixelLayout withPictureTexts(const GraphicsScreen& screen, const std::vector<Sma
   const int columns = img.width / cw, rows = img.height / ch;
   if (columns <= 0 || rows <= 0) return l;
   const std::array<uint8_t, 16> canonical = canonicalColours(screen.rgb);
+  const uint8_t background_number = canonical[static_cast<std::size_t>(backgroundOf(screen))];
   std::vector<char> text_row(static_cast<std::size_t>(rows), 0);
   for (const int r : l.text_rows)
     if (r >= 0 && r < rows) text_row[static_cast<std::size_t>(r)] = 1;
@@ -190,9 +191,11 @@ PixelLayout withPictureTexts(const GraphicsScreen& screen, const std::vector<Sma
     if (row < 0) continue;
     const int first = std::clamp(static_cast<int>(std::lround(cx * img.width / sw / cw - n / 2.0)), 0, columns - n);
     const uint8_t own = canonical[t.colour & 15];
-    // The line of its own colour in its cells: where it lies and which way it runs.
+    // The line of its own colour in its cells (where it lies and which way it runs), and any
+    // other ink there: a sharp picture keeps its curves, so the cells must hold none.
     struct Own {
       long sum_x = 0, sum_y = 0, count = 0;
+      long other = 0;  // pixels of other colours (curves): the picture's own, not to be covered
       int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
     };
     auto ownInk = [&](int c0, int r) {
@@ -205,7 +208,13 @@ PixelLayout withPictureTexts(const GraphicsScreen& screen, const std::vector<Sma
         for (int y = y0; y < y1; ++y)
           for (int x = x0; x < x1; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x);
-            if (stroke[at] != 0 || canonical[screen.pixels[at] & 15] != own) continue;
+            if (stroke[at] != 0) continue;
+            const uint8_t colour = canonical[screen.pixels[at] & 15];
+            if (colour == background_number) continue;
+            if (colour != own) {
+              ++o.other;
+              continue;
+            }
             o.sum_x += x;
             o.sum_y += y;
             ++o.count;
@@ -221,7 +230,8 @@ PixelLayout withPictureTexts(const GraphicsScreen& screen, const std::vector<Sma
       if (r < 0 || r >= rows || c0 < 0 || c0 + n > columns || text_row[static_cast<std::size_t>(r)] != 0) return false;
       for (int c = std::max(c0 - 1, 0); c < std::min(c0 + n + 1, columns); ++c)
         if (taken[static_cast<std::size_t>(r * columns + c)] != 0) return false;
-      return ownInk(c0, r).count == 0;
+      const Own there = ownInk(c0, r);
+      return there.count == 0 && there.other == 0;
     };
     const Own o = ownInk(first, row);
     int place = -1, place_c = first;

@@ -63,9 +63,10 @@ struct PixelLayout {
 // `layout` with the small-font texts of `screen` (the axes' unit numbers, which a shrunk picture
 // makes a few pixels high) as characters over it: each in the free cells nearest its strokes'
 // middle, or beside them away from the line of its own colour it was written beside (the axis,
-// which it must not cover: a row away from an axis across, columns away from one down); a text
-// with no place free (a text line's row, another
-// text or the cell right beside it, dots of its own colour) stays in the picture's pixels. Both
+// which it must not cover: a row away from an axis across, columns away from one down); cells
+// holding other ink (a curve) are no place either, a sharp picture keeps its lines. A text with
+// no place free (a text line's row, another text or the cell right beside it, ink) stays in the
+// picture's pixels. Both
 // kitty and sixel show characters through the clear pixels (kitty's transparent ones; sixel's
 // pixels left unset, which keep what the cell holds). An enlarged picture is sharp: unchanged.
 PixelLayout withPictureTexts(const GraphicsScreen& screen, const std::vector<SmallText>& texts, PixelLayout layout);
