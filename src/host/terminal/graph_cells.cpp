@@ -1,5 +1,6 @@
 // Graphics to cells with the text as characters: a row map (which pixel rows each terminal row's
-// dots show, or which text line it holds), a column map, then per cell its dots and its colour.
+// dots show, or which text line it holds), a column map, then per cell its dots and its colours;
+// over them the small-font texts as characters and the cursor's mark.
 #include "host/terminal/graph_cells.h"
 
 #include <algorithm>
@@ -269,8 +270,7 @@ struct PictureCells {
 // column first, then one column aside, then one row up or down, taking the first whose cells hold
 // no other dots, else the one covering fewest; never across or over the line of its own colour
 // it was written beside (the axis, its marks). A place is free where no text line, no other text
-// and no cell right beside another text lies; a text without one is left out. A place is free where no text line, no other
-// text and no cell right beside another text lies; a text without one is left out.
+// and no cell right beside another text lies; a text without one is left out.
 void writeSmallTexts(const PictureCells& p, const std::vector<SmallText>& texts, const std::array<uint32_t, 16>& rgb,
                      const std::array<uint8_t, 16>& canonical, uint32_t background_rgb) {
   std::vector<char> taken(static_cast<std::size_t>(p.pic_w) * static_cast<std::size_t>(p.pic_rows), 0);
@@ -523,14 +523,14 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
         }
       } else {
         const std::size_t d = static_cast<std::size_t>(c);
-        const int upper = pick(inkIn(ink, w, x_from[d], x_to[d], span.from[0], span.to[0]));
-        const int lower = pick(inkIn(ink, w, x_from[d], x_to[d], span.from[1], span.to[1]));
+        const uint32_t upper_mask = inkIn(ink, w, x_from[d], x_to[d], span.from[0], span.to[0]);
+        const uint32_t lower_mask = inkIn(ink, w, x_from[d], x_to[d], span.from[1], span.to[1]);
+        const int upper = pick(upper_mask), lower = pick(lower_mask);
         cell.fg_rgb = screen.rgb[static_cast<std::size_t>(upper)];
         cell.bg_rgb = screen.rgb[static_cast<std::size_t>(lower)];
         cell.glyph = upper == lower ? U' ' : kUpperHalf;
         if (upper == lower) cell.fg_rgb = cell.bg_rgb;
-        if (upper != background) inked[static_cast<std::size_t>(r * pic_w + c)] |= 1u << upper;
-        if (lower != background) inked[static_cast<std::size_t>(r * pic_w + c)] |= 1u << lower;
+        inked[static_cast<std::size_t>(r * pic_w + c)] = upper_mask | lower_mask;
       }
     }
     if (span.line < 0) continue;

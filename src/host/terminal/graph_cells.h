@@ -1,7 +1,8 @@
 // The graphics screen as terminal cells for terminals without pixel graphics: braille cells (2x4
-// dots, one colour each) or coloured half-block cells for the picture, and the text the program
-// drew in the 8x8 font as real characters, each line on a terminal row of its own at the place
-// nearest to where it was drawn. Pure: the screen and its text runs in, a Frame out.
+// dots, one colour each) or coloured half-block cells for the picture, the text the program drew
+// in the 8x8 font as real characters, each line on a terminal row of its own at the place nearest
+// to where it was drawn, the small-font texts as characters in the picture and the cursor's cross
+// as a mark of cells. Pure: the screen, its text runs and marks in, a Frame out.
 #pragma once
 
 #include <cstdint>
