@@ -125,6 +125,7 @@ namespace {
 
 constexpr std::size_t kMaxSmallTexts = 1024;
 constexpr std::size_t kMaxCrosses = 8;
+constexpr int64_t kMinArm_px = 3;   // shorter crossings are unit marks, not the cursor
 constexpr int64_t kMaxArm_px = 32;  // longer lines are no cursor mark
 
 // A line that may become one arm of a cross, with the pixels under it before it was drawn.
@@ -184,7 +185,7 @@ PendingArm armOf(int64_t x, int64_t y, int64_t length, bool down, uint8_t colour
                  int64_t clip_right, int64_t clip_bottom) {
   const GraphicsScreen& s = graphicsScreen();
   PendingArm a;
-  a.valid = length >= 3 && length % 2 == 1 && length <= 2 * kMaxArm_px + 1;
+  a.valid = length >= 2 * kMinArm_px + 1 && length % 2 == 1 && length <= 2 * kMaxArm_px + 1;
   if (!a.valid) return a;
   a.x = x;
   a.y = y;

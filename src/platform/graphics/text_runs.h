@@ -57,8 +57,8 @@ void noteSmallText(SmallText placed);
 // The small-font texts still on the screen now, oldest first.
 std::vector<SmallText> intactSmallTexts();
 
-// A cross drawn as two lines of 2 * arm + 1 pixels, vertical then horizontal, through the same
-// middle, with what lay under it: the coordinate cursor's mark. It counts as on the screen while
+// A cross drawn as two lines of 2 * arm + 1 pixels (arm 3 to 32), vertical then horizontal,
+// through the same middle, with what lay under it: the coordinate cursor's mark. It counts as on the screen while
 // its pixels still hold its colour and nothing has been drawn on them since.
 struct CrossMark {
   int x_px = 0;  // the middle, absolute

@@ -150,8 +150,8 @@ TEST(SmallTexts, KeptWhileTheirStrokesStay) {
 
 // The cursor's mark: a vertical line and a horizontal line of the same odd length and colour
 // through the same middle are one cross, with what lay under each pixel; putting one pixel back
-// takes it off, as does anything drawn over it; lines that do not meet so, or a different colour,
-// make none.
+// takes it off, as does anything drawn over it; lines that do not meet so, of a different colour,
+// or as short as a unit mark make none.
 TEST(CrossMarks, ACrossAndWhatLayUnderIt) {
   startGraphics(Adapter::Vga);
   setcolor(4);
@@ -191,5 +191,7 @@ TEST(CrossMarks, ACrossAndWhatLayUnderIt) {
   setcolor(14);
   line(200, 93, 200, 107);
   line(193, 101, 207, 101);  // not through the middle
+  line(600, 98, 600, 102);
+  line(598, 100, 602, 100);  // five pixels each way: a unit mark's size, no cursor
   EXPECT_TRUE(intactCrossMarks().empty());
 }
