@@ -160,8 +160,9 @@ TEST(GraphCells, BrailleDotOfEachPixel) {
 }
 
 // Where a curve crosses an axis the cell takes the curve's colour, the one drawn over the other,
-// although the axis has more pixels in it; cells with the axis alone keep the axis colour. Block
-// cells keep two colours per cell, one per half.
+// although the axis has more pixels in it, with the curve's dots alone and the axis as the
+// background's tint; cells with the axis alone keep the axis colour on the plain background.
+// Block cells keep two colours per cell, one per half.
 TEST(GraphCells, CurveOverAxisAndBlockHalves) {
   GraphicsScreen s = blankScreen(640, 480, 0);
   for (int y = 200; y < 203; ++y)  // a red axis three pixels thick
@@ -170,8 +171,14 @@ TEST(GraphCells, CurveOverAxisAndBlockHalves) {
   const Frame f = graphicsCells(s, {}, 0, 80, 30);
   const TermCell& crossing = f.cells[static_cast<std::size_t>(200 / 16 * 80 + 101 / 8)];
   EXPECT_EQ(crossing.fg_rgb, pcPalette()[14]);
+  // The axis beneath tints the crossing cell: two fifths of red AA0000 over black.
+  EXPECT_EQ(crossing.bg_rgb, 0x440000u);
+  // Only the curve's dots: pixel column 101 is the right dot column of cell 12 (dots of 4
+  // pixels), rows 192-207 all four dots: 4-5-6 and 8.
+  EXPECT_EQ(crossing.glyph, U'\u28B8');
   const TermCell& axis = f.cells[static_cast<std::size_t>(200 / 16 * 80 + 40)];
   EXPECT_EQ(axis.fg_rgb, pcPalette()[4]);
+  EXPECT_EQ(axis.bg_rgb, pcPalette()[0]);
   EXPECT_NE(axis.glyph, U' ');
 
   GraphicsScreen b = blankScreen(640, 480, 0);

@@ -1,12 +1,14 @@
-// The program's own graph screen in tmux with two functions, read back with its colours
-// (capture-pane -e): at 80x24 and 120x40 the Y axis is unbroken, the legend reads as written and
-// no cell shows a character in the colour of its own background.
+// The program's own graph screen in tmux, read back with its colours (capture-pane -e): at 80x24
+// and 120x40 the Y axis is unbroken, the legend reads as written, no cell shows a character in the
+// colour of its own background, the unit numbers are characters and the cursor blinks as a mark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
@@ -138,6 +140,46 @@ TEST_P(GraphScreenBraille, AxisLegendAndColours) {
             << "row " << r << ", column " << col << ": a character in its background's colour\n" << screen;
       }
     }
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitFor(" MENY "));
+  t.text("an");
+#endif
+}
+
+// f(x) = SIN(x) in tmux as a user sees it: the X axis's unit numbers are characters in the axes'
+// red (AA0000) on the plot's rows, and the cursor blinks as a mark: within two seconds one capture
+// shows its middle, a box-drawing cross on white, and another shows none.
+TEST_P(GraphScreenBraille, NumbersAsCharactersAndABlinkingMark) {
+#ifndef KURVANA_BIN
+  FAIL() << "the kurvana program is not built";
+#else
+  REQUIRE_TOOLS("tmux");
+  const SizeCase c = GetParam();
+  TempDir dir(std::string("graph-numbers-") + c.id);
+  e2e::TmuxSession t("graph-numbers", "env COLORTERM=truecolor " + quote(KURVANA_BIN) + "; exec sleep 120", c.columns,
+                     c.rows, dir.path);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(defineSine(t)) << t.screen();
+  t.text("g");
+  ASSERT_TRUE(t.waitFor("X= -10")) << t.screen();
+  const std::string screen = t.screen();
+  for (const char* number : {"-9.0", "-5.0", "-1.0", "3.0", "7.0"})
+    EXPECT_NE(screen.find(number), std::string::npos) << number << "\n" << screen;
+  int red_digits = 0;
+  for (const auto& row : cellsOf(t.screenWithColours()))
+    for (const CapturedCell& cell : row)
+      if (cell.glyph >= U'0' && cell.glyph <= U'9' && cell.fg == 0xAA0000) ++red_digits;
+  EXPECT_GE(red_digits, 20) << screen;
+  bool shown = false, hidden = false;
+  for (int i = 0; i < 40 && !(shown && hidden); ++i) {
+    bool mark = false;
+    for (const auto& row : cellsOf(t.screenWithColours()))
+      for (const CapturedCell& cell : row) mark = mark || (cell.glyph == U'\u253C' && cell.bg == 0xFFFFFF);
+    (mark ? shown : hidden) = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(shown) << "the cursor's mark never showed\n" << t.screen();
+  EXPECT_TRUE(hidden) << "the cursor's mark never blinked off\n" << t.screen();
   t.keys("Escape");
   ASSERT_TRUE(t.waitFor(" MENY "));
   t.text("an");

@@ -447,3 +447,60 @@ TEST(PixelFrame, ShrunkPictureGivesTextLinesRowsOfTheirOwn) {
   const PixelLayout whole = pixelLayout(CellArea{0, 0, 100, 30}, 10, 20, 640, 480, false);
   EXPECT_EQ(cellsUnderPicture(g, runs, whole, 0x111111, 100, 30).cells, borderFrame(100, 30, 0x111111).cells);
 }
+
+// A shrunk picture (80x24 cells of 6x13 pixels: 24 rows of 13, 416 pixels wide from pixel 30,
+// cell column 5) writes a unit number as characters: "5.0" with its strokes' middle at (309.5,
+// 253.5) falls in cell row 12, whose screen rows 240 to 258 hold its axis at row 240, so it goes a
+// row down, away from the axis, at column 32 (309.5 x 416 / 640 / 6 - 1.5, rounded) of the image:
+// terminal cell 37, 13, in its colour, its cells clear and its strokes out of the picture. A
+// second number, whose cells below the axis hold a curve, stays in the pixels.
+TEST(PixelFrame, ShrunkPictureWritesUnitNumbersAsCharacters) {
+  GraphicsScreen s;
+  s.active = true;
+  s.width_px = 640;
+  s.height_px = 480;
+  s.pixels.assign(640 * 480, 0);
+  s.rgb = pcPalette();
+  for (int x = 0; x < 640; ++x) s.pixels[static_cast<std::size_t>(240 * 640 + x)] = 4;       // the axis
+  for (int x = 400; x < 640; ++x) s.pixels[static_cast<std::size_t>(265 * 640 + x)] = 14;    // a curve
+  auto number = [&](int left, const char* text) {
+    SmallText t;
+    t.text = text;
+    t.colour = 4;
+    t.size = 3;
+    t.ink_left = left;
+    t.ink_top = 250;
+    t.ink_right = left + 18;
+    t.ink_bottom = 256;
+    for (int y = 250; y <= 256; ++y)
+      for (int x = left; x <= left + 18; x += 3) {
+        s.pixels[static_cast<std::size_t>(y * 640 + x)] = 4;
+        t.pixels.push_back(static_cast<std::size_t>(y * 640 + x));
+      }
+    return t;
+  };
+  const std::vector<SmallText> texts = {number(300, "5.0"), number(500, "8.0")};
+  const PixelLayout plain = pixelLayout(CellArea{0, 0, 80, 24}, 6, 13, 640, 480, false);
+  ASSERT_EQ(plain.scale, 0);
+  ASSERT_EQ(plain.image, (PixelRect{30, 0, 416, 312}));
+  const PixelLayout l = withPictureTexts(s, texts, plain);
+  ASSERT_EQ(l.texts.size(), 1u);
+  EXPECT_EQ(l.texts[0].text, "5.0");
+  EXPECT_EQ(l.texts[0].column, 32);
+  EXPECT_EQ(l.texts[0].row, 13);
+
+  const Frame f = cellsUnderPicture(s, {}, l, 0x123456, 80, 24);
+  EXPECT_EQ(f.cells[13 * 80 + 37].glyph, U'5');
+  EXPECT_EQ(f.cells[13 * 80 + 38].glyph, U'.');
+  EXPECT_EQ(f.cells[13 * 80 + 39].glyph, U'0');
+  EXPECT_EQ(f.cells[13 * 80 + 37].fg_rgb, pcPalette()[4]);
+  EXPECT_EQ(f.cells[13 * 80 + 37].bg_rgb, pcPalette()[0]);
+
+  const std::vector<uint8_t> picture = renderRegion(s, l, l.image);
+  auto at = [&](int x, int y) { return picture[static_cast<std::size_t>((y - l.image.y) * l.image.width + (x - l.image.x))]; };
+  for (int x = 30 + 32 * 6; x < 30 + 35 * 6; ++x) EXPECT_EQ(at(x, 13 * 13 + 6), kClearIndex) << x;
+  // Image row 163 shows screen rows 250 and 251, column 30 + 196 = 226 screen columns 301 and 302:
+  // the strokes of "5.0" are gone there, those of "8.0" (column 30 + 325, screen 500) are not.
+  EXPECT_EQ(at(30 + 195, 163), 0);
+  EXPECT_EQ(at(30 + 325, 163), 4);
+}

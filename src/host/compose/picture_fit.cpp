@@ -3,22 +3,45 @@
 
 #include <algorithm>
 
+FaceRect faceOf(int window_w, int window_h) {
+  window_w = std::max(window_w, 1);
+  window_h = std::max(window_h, 1);
+  FaceRect face;
+  // Full width when the area is taller than 4:3, else full height.
+  if (static_cast<long>(window_w) * 3 <= static_cast<long>(window_h) * 4) {
+    face.w = window_w;
+    face.h = std::max(1, static_cast<int>(static_cast<long>(window_w) * 3 / 4));
+  } else {
+    face.h = window_h;
+    face.w = std::max(1, static_cast<int>(static_cast<long>(window_h) * 4 / 3));
+  }
+  face.x = (window_w - face.w) / 2;
+  face.y = (window_h - face.h) / 2;
+  return face;
+}
+
+WholeScale wholeScale4x3(int picture_w, int picture_h, int max_w, int max_h) {
+  picture_w = std::max(picture_w, 1);
+  picture_h = std::max(picture_h, 1);
+  WholeScale best;
+  const long wanted_h = static_cast<long>(picture_w) * 3;  // 4 x the height of a 4:3 picture `picture_w` wide
+  for (int sx = 1; static_cast<long>(sx) * picture_w <= max_w; ++sx) {
+    const int sy = std::max(1, static_cast<int>((sx * wanted_h + 2L * picture_h) / (4L * picture_h)));
+    if (static_cast<long>(sy) * picture_h > max_h) break;
+    best = WholeScale{sx, sy};
+  }
+  return best;
+}
+
 PictureFit fitPicture(int picture_w, int picture_h, int window_w, int window_h) {
   picture_w = std::max(picture_w, 1);
   picture_h = std::max(picture_h, 1);
-  window_w = std::max(window_w, 1);
-  window_h = std::max(window_h, 1);
   PictureFit f;
-  // The largest 4:3 face: full width when the window is taller than 4:3, else full height.
-  if (static_cast<long>(window_w) * 3 <= static_cast<long>(window_h) * 4) {
-    f.face_w = window_w;
-    f.face_h = std::max(1, static_cast<int>(static_cast<long>(window_w) * 3 / 4));
-  } else {
-    f.face_h = window_h;
-    f.face_w = std::max(1, static_cast<int>(static_cast<long>(window_h) * 4 / 3));
-  }
-  f.face_x = (window_w - f.face_w) / 2;
-  f.face_y = (window_h - f.face_h) / 2;
+  const FaceRect face = faceOf(window_w, window_h);
+  f.face_x = face.x;
+  f.face_y = face.y;
+  f.face_w = face.w;
+  f.face_h = face.h;
   const int band_x = f.face_w / kBorderDivisor;
   const int band_y = f.face_h / kBorderDivisor;
   f.w = std::max(1, f.face_w - 2 * band_x);

@@ -18,6 +18,24 @@ struct PictureFit {
   int scale_x = 1, scale_y = 1;                        // whole-number enlargement before the smooth step
 };
 
+// The largest 4:3 rectangle a `window_w` x `window_h` area holds, centred: the monitor's face.
+// Sizes below 1 count as 1.
+struct FaceRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+FaceRect faceOf(int window_w, int window_h);
+
+// The largest whole-number enlargement of a `picture_w` x `picture_h` picture that fits in
+// `max_w` x `max_h` at the monitor's 4:3: each pixel `x` wide and `y` high, `y` the whole number
+// nearest to `x` times the 4:3 shape's height over the picture's (`x` on 640x480's square
+// pixels, 2 `x` on 640x200); {0, 0} where even one time does not fit. For hosts that show
+// pixels only whole (the terminal's kitty and sixel pictures).
+struct WholeScale {
+  int x = 0;
+  int y = 0;
+};
+WholeScale wholeScale4x3(int picture_w, int picture_h, int max_w, int max_h);
+
 // The fit of a `picture_w` x `picture_h` picture into a `window_w` x `window_h` window. The face
 // is the largest 4:3 rectangle the window holds, centred; everything outside the picture is
 // border colour. Sizes below 1 count as 1.

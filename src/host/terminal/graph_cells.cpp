@@ -1,10 +1,12 @@
 // Graphics to cells with the text as characters: a row map (which pixel rows each terminal row's
-// dots show, or which text line it holds), a column map, then per cell its dots and its colour.
+// dots show, or which text line it holds), a column map, then per cell its dots and its colours;
+// over them the small-font texts as characters and the cursor's mark.
 #include "host/terminal/graph_cells.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -14,6 +16,9 @@ namespace {
 
 constexpr char32_t kUpperHalf = U'\u2580';
 constexpr char32_t kBrailleBase = U'\u2800';
+constexpr char32_t kArmAcross = U'\u2500';    // ─
+constexpr char32_t kArmDown = U'\u2502';      // │
+constexpr char32_t kArmsCrossed = U'\u253C';  // ┼
 constexpr int kTextColumns = 80;  // a line of the 8x8 font across a 640-pixel screen
 constexpr int kGlyph_px = 8;
 constexpr uint8_t kNoInk = 0xFF;
@@ -65,12 +70,6 @@ uint32_t inkIn(const std::vector<uint8_t>& ink, int width, int x0, int x1, int y
 }
 
 }  // namespace
-
-int backgroundOf(const GraphicsScreen& screen) {
-  std::array<std::size_t, 16> total = {};
-  for (const uint8_t p : screen.pixels) ++total[p & 15];
-  return static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
-}
 
 std::vector<bool> drawnOver(const GraphicsScreen& screen, int background) {
   std::vector<bool> over(256, false);
@@ -138,20 +137,25 @@ std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_
     end_column = column + static_cast<int>(run->text.size());
     end_px = run->x_px + length_px;
   }
-  return pieces;
-}
-
-std::array<uint8_t, 16> canonicalColours(const std::array<uint32_t, 16>& rgb) {
-  std::array<uint8_t, 16> canonical = {};
-  for (std::size_t c = 0; c < 16; ++c) {
-    canonical[c] = static_cast<uint8_t>(c);
-    for (std::size_t k = 0; k < c; ++k)
-      if (rgb[k] == rgb[c]) {
-        canonical[c] = static_cast<uint8_t>(k);
-        break;
-      }
+  // A line that runs past the right edge moves left, its last piece first, each keeping a blank
+  // before the next, so that a text near the edge of a screen wider than 80 characters (Hercules'
+  // 90) is still whole; only a line longer than the width is cut.
+  auto length = [](const TextPiece& piece) {
+    int n = 0;
+    for (const TextRun* run : piece.runs) n += static_cast<int>(run->text.size());
+    return n;
+  };
+  int limit = pic_columns;
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+    it->column = std::min(it->column, limit - length(*it));
+    limit = it->column - 1;
   }
-  return canonical;
+  int start = 0;
+  for (TextPiece& piece : pieces) {
+    piece.column = std::max(piece.column, start);
+    start = piece.column + length(piece) + 1;
+  }
+  return pieces;
 }
 
 void writeTextPiece(const TextPiece& piece, const std::array<uint32_t, 16>& rgb, TermCell* row, int first, int limit) {
@@ -229,6 +233,140 @@ CellLayout layoutOf(const GraphicsScreen& screen, const std::vector<TextRun>& ru
   return l;
 }
 
+// The picture's cells as drawn, for what is written over them afterwards.
+struct PictureCells {
+  Frame& frame;
+  int left, top, pic_w, pic_rows;
+  const std::vector<RowSpan>& spans;
+  int dot_rows;
+  int width_px;
+  const std::vector<uint32_t>& inked;  // per picture cell: the colours of its dots, as bits
+  const std::vector<uint8_t>& ink;  // per screen pixel: its colour, or kNoInk
+  int rowFrom(int r) const { return spans[static_cast<std::size_t>(r)].from[0]; }
+  int rowTo(int r) const { return spans[static_cast<std::size_t>(r)].to[static_cast<std::size_t>(dot_rows - 1)]; }
+  bool textRow(int r) const { return spans[static_cast<std::size_t>(r)].line >= 0; }
+  TermCell& at(int c, int r) const {
+    return frame.cells[static_cast<std::size_t>(top + r) * static_cast<std::size_t>(frame.columns) +
+                       static_cast<std::size_t>(left + c)];
+  }
+  int columnOf(double x_px) const {
+    return std::clamp(static_cast<int>(x_px * pic_w / std::max(width_px, 1)), 0, pic_w - 1);
+  }
+  // The picture row showing pixel row `y_px`, and where in it (0..1); -1 when none does.
+  int rowOf(double y_px, double* within = nullptr) const {
+    for (int r = 0; r < pic_rows; ++r) {
+      const RowSpan& s = spans[static_cast<std::size_t>(r)];
+      const int from = s.from[0], to = s.to[static_cast<std::size_t>(dot_rows - 1)];
+      if (to > from && y_px >= from && y_px < to) {
+        if (within != nullptr) *within = (y_px - from) / (to - from);
+        return r;
+      }
+    }
+    return -1;
+  }
+};
+
+// Each small-font text as characters in the free cells nearest its ink's middle: its own row and
+// column first, then one column aside, then one row up or down, taking the first whose cells hold
+// no other dots, else the one covering fewest; never across or over the line of its own colour
+// it was written beside (the axis, its marks). A place is free where no text line, no other text
+// and no cell right beside another text lies; a text without one is left out.
+void writeSmallTexts(const PictureCells& p, const std::vector<SmallText>& texts, const std::array<uint32_t, 16>& rgb,
+                     const std::array<uint8_t, 16>& canonical, uint32_t background_rgb) {
+  std::vector<char> taken(static_cast<std::size_t>(p.pic_w) * static_cast<std::size_t>(p.pic_rows), 0);
+  auto index = [&](int c, int r) { return static_cast<std::size_t>(r * p.pic_w + c); };
+  for (const SmallText& t : texts) {
+    const int n = static_cast<int>(t.text.size());
+    if (n == 0 || n > p.pic_w) continue;
+    const double cx = (t.ink_left + t.ink_right + 1) / 2.0, cy = (t.ink_top + t.ink_bottom + 1) / 2.0;
+    double within = 0.5;
+    const int row = p.rowOf(cy, &within);
+    if (row < 0) continue;
+    const double first_exact = cx * p.pic_w / std::max(p.width_px, 1) - n / 2.0;
+    const int first = std::clamp(static_cast<int>(std::lround(first_exact)), 0, p.pic_w - n);
+    const int aside = first_exact > first ? 1 : -1, beside = within >= 0.5 ? 1 : -1;
+    const int moves[][2] = {{0, 0}, {aside, 0}, {-aside, 0}, {0, beside}, {0, -beside}};
+    // How many cells with other dots the text would cover at (c0, r); -1 where it cannot go, or
+    // would cover dots of its own colour (the axis it was written beside, its marks).
+    const uint32_t own_colour = 1u << canonical[t.colour & 15];
+    auto covered = [&](int c0, int r) {
+      if (r < 0 || r >= p.pic_rows || c0 < 0 || c0 + n > p.pic_w || p.textRow(r)) return -1;
+      for (int c = std::max(c0 - 1, 0); c < std::min(c0 + n + 1, p.pic_w); ++c)
+        if (taken[index(c, r)] != 0) return -1;
+      int count = 0;
+      for (int c = c0; c < c0 + n; ++c) {
+        const uint32_t colours = p.inked[index(c, r)];
+        if ((colours & own_colour) != 0) return -1;
+        count += colours != 0 ? 1 : 0;
+      }
+      return count;
+    };
+    // Never a row across the line of its own colour it was written beside: above an axis that
+    // runs under it, below one over it.
+    long own_y = 0, own_count = 0;
+    const uint8_t own_ink = canonical[t.colour & 15];
+    for (int y = p.rowFrom(row); y < p.rowTo(row); ++y)
+      for (int x = std::max(t.ink_left, 0); x <= std::min(t.ink_right, p.width_px - 1); ++x)
+        if (p.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width_px) + static_cast<std::size_t>(x)] == own_ink) {
+          own_y += y;
+          ++own_count;
+        }
+    const int across = own_count == 0 ? 0 : (static_cast<double>(own_y) / static_cast<double>(own_count) < cy ? -1 : 1);
+    int place_c = -1, place_r = -1, least = -1;
+    for (const auto& m : moves) {
+      if (m[1] != 0 && m[1] == across) continue;
+      const int count = covered(first + m[0], row + m[1]);
+      if (count < 0 || (least >= 0 && count >= least)) continue;
+      place_c = first + m[0];
+      place_r = row + m[1];
+      least = count;
+      if (count == 0) break;
+    }
+    if (place_r < 0) continue;
+    for (int i = 0; i < n; ++i) {
+      TermCell& cell = p.at(place_c + i, place_r);
+      cell.glyph = cp865::kGlyphs[static_cast<uint8_t>(t.text[static_cast<std::size_t>(i)])];
+      cell.fg_rgb = rgb[t.colour & 15];
+      cell.bg_rgb = background_rgb;
+      taken[index(place_c + i, place_r)] = 1;
+    }
+  }
+}
+
+// The cross as a mark of cells: its middle in reverse, its arms as box-drawing lines over the
+// cells they cross, one cell at least on each side; text lines keep their rows.
+void writeCross(const PictureCells& p, const CrossMark& cross, uint32_t colour_rgb, uint32_t background_rgb) {
+  const int c0 = p.columnOf(cross.x_px + 0.5);
+  const int r0 = p.rowOf(cross.y_px + 0.5);
+  if (r0 < 0) return;
+  const int c_first = std::min(p.columnOf(cross.x_px - cross.arm_px + 0.5), c0 - 1);
+  const int c_last = std::max(p.columnOf(cross.x_px + cross.arm_px + 0.5), c0 + 1);
+  int r_first = r0 - 1, r_last = r0 + 1;
+  for (int y = cross.y_px - cross.arm_px; y <= cross.y_px + cross.arm_px; ++y) {
+    const int r = p.rowOf(y + 0.5);
+    if (r < 0) continue;
+    r_first = std::min(r_first, r);
+    r_last = std::max(r_last, r);
+  }
+  auto arm = [&](int c, int r, char32_t glyph) {
+    if (c < 0 || c >= p.pic_w || r < 0 || r >= p.pic_rows || p.textRow(r)) return;
+    TermCell& cell = p.at(c, r);
+    cell.glyph = glyph;
+    cell.fg_rgb = colour_rgb;
+    cell.bg_rgb = background_rgb;
+  };
+  for (int c = c_first; c <= c_last; ++c)
+    if (c != c0) arm(c, r0, kArmAcross);
+  for (int r = r_first; r <= r_last; ++r)
+    if (r != r0) arm(c0, r, kArmDown);
+  arm(c0, r0, kArmsCrossed);
+  TermCell& middle = p.at(c0, r0);
+  if (!p.textRow(r0)) {
+    middle.fg_rgb = background_rgb;
+    middle.bg_rgb = colour_rgb;
+  }
+}
+
 }  // namespace
 
 std::optional<ScreenFraction> cellPicturePoint(const GraphicsScreen& screen, const std::vector<TextRun>& runs,
@@ -251,8 +389,21 @@ std::optional<ScreenFraction> cellPicturePoint(const GraphicsScreen& screen, con
   return point;
 }
 
+ScreenMarks screenMarksOf(const GraphicsScreen& screen) {
+  ScreenMarks marks;
+  if (&screen != &graphicsScreen()) return marks;
+  marks.small_texts = intactSmallTexts();
+  marks.crosses = intactCrossMarks();
+  return marks;
+}
+
 Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, uint32_t border_rgb, int columns,
                     int rows, CellStyle style) {
+  return graphicsCells(screen, runs, screenMarksOf(screen), border_rgb, columns, rows, style);
+}
+
+Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, const ScreenMarks& marks,
+                    uint32_t border_rgb, int columns, int rows, CellStyle style) {
   Frame f = borderFrame(columns, rows, border_rgb);
   const int w = screen.width_px;
   const int h = screen.height_px;
@@ -287,6 +438,19 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
                   kNoInk);
     }
   }
+  // The cross's pixels show what lay under it (its cells are drawn as a mark of their own), and
+  // the small-font texts' strokes are left out (they are written as characters).
+  for (const CrossMark& cross : marks.crosses)
+    for (std::size_t i = 0; i < cross.offsets.size() && i < cross.beneath.size(); ++i) {
+      if (cross.offsets[i] >= ink.size()) continue;
+      const uint8_t c = canonical[cross.beneath[i] & 15];
+      ink[cross.offsets[i]] = c == background ? kNoInk : c;
+    }
+  for (const SmallText& text : marks.small_texts) {
+    const uint8_t colour = canonical[text.colour & 15];
+    for (const std::size_t at : text.pixels)
+      if (at < ink.size() && ink[at] == colour) ink[at] = kNoInk;
+  }
   const std::vector<bool> over = drawnOver(screen, backgroundOf(screen));
   // The colour a cell whose dots cover the colours of `mask` takes: the one drawn over most of
   // the others; between equals the rarer on the screen, which is the thinner line.
@@ -317,6 +481,7 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
   }
 
   const uint32_t background_rgb = screen.rgb[static_cast<std::size_t>(background)];
+  std::vector<uint32_t> inked(static_cast<std::size_t>(pic_w) * static_cast<std::size_t>(pic_rows), 0);
   for (int r = 0; r < pic_rows; ++r) {
     const RowSpan& span = spans[static_cast<std::size_t>(r)];
     TermCell* out = &f.cells[static_cast<std::size_t>(top + r) * static_cast<std::size_t>(f.columns)];
@@ -338,17 +503,34 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
           }
         }
         if (bits != 0) {
+          const int top_colour = pick(mask);
+          cell.fg_rgb = screen.rgb[static_cast<std::size_t>(top_colour)];
+          const uint32_t others = mask & ~(1u << top_colour);
+          if (others != 0) {
+            // Two colours: the dots of the one on top, the cell tinted with the one beneath.
+            bits = 0;
+            for (int dx = 0; dx < 2; ++dx) {
+              const std::size_t d = static_cast<std::size_t>(2 * c + dx);
+              for (int dy = 0; dy < 4; ++dy)
+                if ((inkIn(ink, w, x_from[d], x_to[d], span.from[static_cast<std::size_t>(dy)], span.to[static_cast<std::size_t>(dy)]) &
+                     (1u << top_colour)) != 0)
+                  bits |= kBrailleBit[dx][dy];
+            }
+            cell.bg_rgb = tintOf(screen.rgb[static_cast<std::size_t>(pick(others))], background_rgb);
+          }
           cell.glyph = kBrailleBase + bits;
-          cell.fg_rgb = screen.rgb[static_cast<std::size_t>(pick(mask))];
+          inked[static_cast<std::size_t>(r * pic_w + c)] = mask;
         }
       } else {
         const std::size_t d = static_cast<std::size_t>(c);
-        const int upper = pick(inkIn(ink, w, x_from[d], x_to[d], span.from[0], span.to[0]));
-        const int lower = pick(inkIn(ink, w, x_from[d], x_to[d], span.from[1], span.to[1]));
+        const uint32_t upper_mask = inkIn(ink, w, x_from[d], x_to[d], span.from[0], span.to[0]);
+        const uint32_t lower_mask = inkIn(ink, w, x_from[d], x_to[d], span.from[1], span.to[1]);
+        const int upper = pick(upper_mask), lower = pick(lower_mask);
         cell.fg_rgb = screen.rgb[static_cast<std::size_t>(upper)];
         cell.bg_rgb = screen.rgb[static_cast<std::size_t>(lower)];
         cell.glyph = upper == lower ? U' ' : kUpperHalf;
         if (upper == lower) cell.fg_rgb = cell.bg_rgb;
+        inked[static_cast<std::size_t>(r * pic_w + c)] = upper_mask | lower_mask;
       }
     }
     if (span.line < 0) continue;
@@ -356,5 +538,10 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
     for (const TextPiece& piece : piecesOfLine(by_top[tops[static_cast<std::size_t>(span.line)]], w, pic_w))
       writeTextPiece(piece, screen.rgb, out + left, piece.column, pic_w);
   }
+
+  PictureCells cells{f, left, top, pic_w, pic_rows, spans, dotRows(style), w, inked, ink};
+  writeSmallTexts(cells, marks.small_texts, screen.rgb, canonical, background_rgb);
+  for (const CrossMark& cross : marks.crosses)
+    writeCross(cells, cross, screen.rgb[static_cast<std::size_t>(cross.colour & 15)], background_rgb);
   return f;
 }

@@ -1,7 +1,8 @@
 // The graphics screen as terminal cells for terminals without pixel graphics: braille cells (2x4
-// dots, one colour each) or coloured half-block cells for the picture, and the text the program
-// drew in the 8x8 font as real characters, each line on a terminal row of its own at the place
-// nearest to where it was drawn. Pure: the screen and its text runs in, a Frame out.
+// dots, one colour each) or coloured half-block cells for the picture, the text the program drew
+// in the 8x8 font as real characters, each line on a terminal row of its own at the place nearest
+// to where it was drawn, the small-font texts as characters in the picture and the cursor's cross
+// as a mark of cells. Pure: the screen, its text runs and marks in, a Frame out.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
+#include "host/terminal/picture_colours.h"
 #include "platform/graphics/text_runs.h"
 #include "platform/machine.h"
 
@@ -28,6 +30,26 @@ enum class CellStyle : uint8_t {
 // cover several colours takes the one drawn over the others (see drawnOver).
 Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, uint32_t border_rgb, int columns,
                     int rows, CellStyle style = CellStyle::Braille);
+
+// What the graphics library keeps of a screen besides its 8x8 text: the small-font texts (the
+// axes' unit numbers) and the coordinate cursor's cross.
+struct ScreenMarks {
+  std::vector<SmallText> small_texts;
+  std::vector<CrossMark> crosses;
+};
+// The library's marks when `screen` is the machine's graphics screen; none for any other.
+ScreenMarks screenMarksOf(const GraphicsScreen& screen);
+
+// graphicsCells with the marks given: each small-font text is written as characters in its
+// colour in the free cells nearest its place (the row or column beside it where its own would
+// cover other dots, such as the axis beside a unit number), its dots left out; a text that finds
+// no free place, or would touch another, is left out whole. A cross shows as its middle cell in
+// reverse (a box-drawing cross on the cursor's colour) and box-drawing arms in the cursor's colour
+// over the cells its arms cross (one at least on each side), the cells under it as they were
+// without it. Where a braille cell covers two colours, the one drawn over gives the dots and the
+// other tints the cell's background, so an axis stays in sight under a curve.
+Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, const ScreenMarks& marks,
+                    uint32_t border_rgb, int columns, int rows, CellStyle style = CellStyle::Braille);
 
 // A point of the PC screen as fractions of its width and height: 0 at the left or top edge, 1 at
 // the right or bottom edge.
@@ -55,22 +77,17 @@ std::vector<int> textRowsOf(const std::vector<int>& line_tops_px, int height_px,
 // [a * 16 + b] is true when A lies over B more often than B over A; `background` takes no part.
 std::vector<bool> drawnOver(const GraphicsScreen& screen, int background);
 
-// The screen's commonest colour number: the background the picture's ink is judged against.
-int backgroundOf(const GraphicsScreen& screen);
-
 // The text runs grouped into lines and cut into stretches of characters that follow each other
 // without a gap, each with the column it starts at in a picture `pic_columns` wide showing a
 // screen `width_px` wide: the nearest column of its first pixel, moved right past the stretch
 // before it (a blank between them where the screen had one), so a line reads as it was written
-// at any width.
+// at any width; a line running past the picture's right edge moves left as far as it must, so
+// that it is whole wherever it fits.
 struct TextPiece {
   int column = 0;
   std::vector<const TextRun*> runs;  // adjacent runs, in order
 };
 std::vector<TextPiece> piecesOfLine(std::vector<const TextRun*> line, int width_px, int pic_columns);
-// Each colour number's lowest number showing the same colour on `rgb`, so that numbers the mode
-// shows alike count as one colour.
-std::array<uint8_t, 16> canonicalColours(const std::array<uint32_t, 16>& rgb);
 
 // Writes a piece's characters into `row` from column `first` on, one per column, in each run's
 // colours on its paper (a blank, or ink the colour of its paper, as a blank); only the columns

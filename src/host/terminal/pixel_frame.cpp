@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "host/compose/picture_fit.h"
 #include "host/terminal/graph_cells.h"
+#include "host/terminal/picture_colours.h"
+#include "platform/cp865.h"
 
 namespace {
 
@@ -32,22 +36,19 @@ PixelLayout pixelLayout(const CellArea& area, int cell_width_px, int cell_height
   const int fit_w = max_width_px > 0 ? std::min(w, max_width_px) : w;
   const int fit_h = max_height_px > 0 ? std::min(h, max_height_px) : h;
   // Each screen pixel becomes scale x scale_y terminal pixels: the largest whole numbers that
-  // fit, rows repeated as often as the monitor's 4:3 shape asks (once per column on the square
+  // fit at the monitor's 4:3, as every host fits the picture (once per column on the square
   // pixels of 640x480, twice on CGA's 640x200).
-  const long wanted_h = static_cast<long>(sw) * 3;  // 4 * height of a 4:3 picture `sw` wide
-  for (int sx = 1; sx * sw <= fit_w; ++sx) {
-    const int sy = std::max(1, static_cast<int>((sx * wanted_h + 2L * sh) / (4L * sh)));
-    if (sy * sh > fit_h) break;
-    l.scale = sx;
-    l.scale_y = sy;
-  }
+  const WholeScale whole = wholeScale4x3(sw, sh, fit_w, fit_h);
+  l.scale = whole.x;
+  l.scale_y = whole.y;
   int pw = 0, ph = 0;
   if (l.scale >= 1) {
     pw = l.scale * sw;
     ph = l.scale_y * sh;
   } else {
-    // Whole cell rows, so that text lines can have rows of their own, at the monitor's 4:3.
-    const int rows = std::max(1, std::min(fit_h, fit_w * 3 / 4) / l.cell_height_px);
+    // Whole cell rows of the monitor's face, so that text lines can have rows of their own.
+    const FaceRect face = faceOf(fit_w, fit_h);
+    const int rows = std::max(1, face.h / l.cell_height_px);
     ph = rows * l.cell_height_px;
     pw = std::max(1, std::min(fit_w, ph * 4 / 3));
   }
@@ -100,9 +101,10 @@ std::vector<int> textLineTops(const std::vector<TextRun>& runs, int screen_heigh
   return tops;
 }
 
-Frame cellsUnderPicture(const GraphicsScreen& screen, const std::vector<TextRun>& runs, const PixelLayout& layout,
+Frame cellsUnderPicture(const GraphicsScreen& screen, const std::vector<TextRun>& runs, const PixelLayout& plain,
                         uint32_t border_rgb, int columns, int rows) {
   Frame f = borderFrame(columns, rows, border_rgb);
+  const PixelLayout layout = plain.texts.empty() ? withPictureTexts(screen, screenMarksOf(screen).small_texts, plain) : plain;
   if (layout.scale >= 1 || !pixelsWhole(screen)) return f;
   const std::vector<int> tops = textLineTops(runs, screen.height_px);
   if (tops.size() != layout.text_rows.size()) return f;
@@ -127,19 +129,138 @@ Frame cellsUnderPicture(const GraphicsScreen& screen, const std::vector<TextRun>
     for (const TextPiece& piece : piecesOfLine(line, screen.width_px, pic_columns))
       writeTextPiece(piece, screen.rgb, out, first_column + piece.column, f.columns);
   }
+  const int first_row = layout.area.row + layout.image.y / ch;
+  for (const PictureText& t : layout.texts) {
+    const int row = first_row + t.row;
+    if (row < 0 || row >= f.rows) continue;
+    for (std::size_t i = 0; i < t.text.size(); ++i) {
+      const int column = first_column + t.column + static_cast<int>(i);
+      if (column < 0 || column >= f.columns) continue;
+      TermCell& cell = f.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(f.columns) + static_cast<std::size_t>(column)];
+      cell.glyph = cp865::kGlyphs[static_cast<uint8_t>(t.text[i])];
+      cell.fg_rgb = screen.rgb[t.colour & 15];
+      cell.bg_rgb = background;
+    }
+  }
   return f;
+}
+
+PixelLayout withPictureTexts(const GraphicsScreen& screen, const std::vector<SmallText>& texts, PixelLayout l) {
+  l.texts.clear();
+  const PixelRect& img = l.image;
+  if (l.scale >= 1 || !pixelsWhole(screen) || l.row_from.size() != static_cast<std::size_t>(img.height) ||
+      l.row_to.size() != l.row_from.size() || img.width <= 0)
+    return l;
+  const int sw = screen.width_px, cw = l.cell_width_px, ch = l.cell_height_px;
+  const int columns = img.width / cw, rows = img.height / ch;
+  if (columns <= 0 || rows <= 0) return l;
+  const std::array<uint8_t, 16> canonical = canonicalColours(screen.rgb);
+  const uint8_t background_number = canonical[static_cast<std::size_t>(backgroundOf(screen))];
+  std::vector<char> text_row(static_cast<std::size_t>(rows), 0);
+  for (const int r : l.text_rows)
+    if (r >= 0 && r < rows) text_row[static_cast<std::size_t>(r)] = 1;
+  // Every text's strokes, which count as no other ink.
+  std::vector<char> stroke(screen.pixels.size(), 0);
+  for (const SmallText& t : texts)
+    for (const std::size_t at : t.pixels)
+      if (at < stroke.size()) stroke[at] = 1;
+  // The screen pixels of cell row r: the rows its image rows show.
+  auto rowSpan = [&](int r, int* from, int* to) {
+    *from = screen.height_px;
+    *to = 0;
+    for (int j = r * ch; j < (r + 1) * ch && j < img.height; ++j) {
+      if (l.row_from[static_cast<std::size_t>(j)] < 0) continue;
+      *from = std::min(*from, l.row_from[static_cast<std::size_t>(j)]);
+      *to = std::max(*to, l.row_to[static_cast<std::size_t>(j)]);
+    }
+  };
+  auto columnSpan = [&](int c, int* from, int* to) {
+    *from = static_cast<int>(static_cast<long>(c) * cw * sw / img.width);
+    *to = std::min(sw, std::max(*from + 1, static_cast<int>(static_cast<long>(c + 1) * cw * sw / img.width)));
+  };
+  std::vector<char> taken(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+  for (const SmallText& t : texts) {
+    const int n = static_cast<int>(t.text.size());
+    if (n == 0 || n > columns) continue;
+    const double cx = (t.ink_left + t.ink_right + 1) / 2.0, cy = (t.ink_top + t.ink_bottom + 1) / 2.0;
+    int row = -1;
+    for (int j = 0; j < img.height && row < 0; ++j)
+      if (l.row_from[static_cast<std::size_t>(j)] >= 0 && cy >= l.row_from[static_cast<std::size_t>(j)] &&
+          cy < l.row_to[static_cast<std::size_t>(j)])
+        row = j / ch;
+    if (row < 0) continue;
+    const int first = std::clamp(static_cast<int>(std::lround(cx * img.width / sw / cw - n / 2.0)), 0, columns - n);
+    const uint8_t own = canonical[t.colour & 15];
+    // The line of its own colour in its cells (where it lies and which way it runs), and any
+    // other ink there: a sharp picture keeps its curves, so the cells must hold none.
+    struct Own {
+      long sum_x = 0, sum_y = 0, count = 0;
+      long other = 0;  // pixels of other colours (curves): the picture's own, not to be covered
+      int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    };
+    auto ownInk = [&](int c0, int r) {
+      Own o;
+      int y0 = 0, y1 = 0;
+      rowSpan(r, &y0, &y1);
+      for (int c = c0; c < c0 + n; ++c) {
+        int x0 = 0, x1 = 0;
+        columnSpan(c, &x0, &x1);
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x);
+            if (stroke[at] != 0) continue;
+            const uint8_t colour = canonical[screen.pixels[at] & 15];
+            if (colour == background_number) continue;
+            if (colour != own) {
+              ++o.other;
+              continue;
+            }
+            o.sum_x += x;
+            o.sum_y += y;
+            ++o.count;
+            o.left = std::min(o.left, x);
+            o.right = std::max(o.right, x);
+            o.top = std::min(o.top, y);
+            o.bottom = std::max(o.bottom, y);
+          }
+      }
+      return o;
+    };
+    auto freeAt = [&](int c0, int r) {
+      if (r < 0 || r >= rows || c0 < 0 || c0 + n > columns || text_row[static_cast<std::size_t>(r)] != 0) return false;
+      for (int c = std::max(c0 - 1, 0); c < std::min(c0 + n + 1, columns); ++c)
+        if (taken[static_cast<std::size_t>(r * columns + c)] != 0) return false;
+      const Own there = ownInk(c0, r);
+      return there.count == 0 && there.other == 0;
+    };
+    const Own o = ownInk(first, row);
+    int place = -1, place_c = first;
+    if (freeAt(first, row)) {
+      place = row;
+    } else if (o.count > 0 && o.right - o.left >= o.bottom - o.top) {
+      // An axis across: the row on the text's side of it.
+      const int away = static_cast<double>(o.sum_y) / static_cast<double>(o.count) < cy ? 1 : -1;
+      if (freeAt(first, row + away)) place = row + away;
+    } else if (o.count > 0) {
+      // An axis down: the columns on the text's side of it, as near as they come free.
+      const int away = static_cast<double>(o.sum_x) / static_cast<double>(o.count) < cx ? 1 : -1;
+      for (int k = 1; k <= n && place < 0; ++k)
+        if (freeAt(first + k * away, row)) {
+          place = row;
+          place_c = first + k * away;
+        }
+    }
+    if (place < 0) continue;
+    for (int c = place_c; c < place_c + n; ++c) taken[static_cast<std::size_t>(place * columns + c)] = 1;
+    l.texts.push_back(PictureText{place_c, place, t.text, t.colour, t.pixels});
+  }
+  return l;
 }
 
 CellArea sixelArea(const CellArea& area, int screen_rows) {
   CellArea a = area;
   a.rows = std::max(std::min(a.rows, screen_rows - 1 - a.row), 1);
   return a;
-}
-
-std::vector<uint32_t> renderPalette(const GraphicsScreen& screen, uint32_t border_rgb) {
-  std::vector<uint32_t> out(screen.rgb.begin(), screen.rgb.end());
-  out.push_back(border_rgb);
-  return out;
 }
 
 std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayout& layout, const PixelRect& rect) {
@@ -188,12 +309,16 @@ std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayou
     }
   }
   const bool shrunk = img.width < sw || img.height < sh || row_map;
-  int background = 0;
-  if (shrunk) {
-    std::array<std::size_t, 16> total = {};
-    for (const uint8_t p : screen.pixels) ++total[p & 15];
-    background = static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
+  const int background = shrunk ? backgroundOf(screen) : 0;
+  // The texts written as characters: their strokes are no ink of the picture.
+  std::vector<char> stroke;
+  if (!layout.texts.empty()) {
+    stroke.assign(screen.pixels.size(), 0);
+    for (const PictureText& t : layout.texts)
+      for (const std::size_t at : t.pixels)
+        if (at < stroke.size()) stroke[at] = 1;
   }
+  auto pixelAt = [&](std::size_t at) { return !stroke.empty() && stroke[at] != 0 ? background : screen.pixels[at] & 15; };
   // The columns' canonical colours for one screen row at a time; an enlarged row repeats the
   // output row above it when both show the same screen row.
   int last_row_from = -1;
@@ -219,11 +344,12 @@ std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayou
     for (int i = 0; i < rect.width; ++i) {
       const Span& column = columns[static_cast<std::size_t>(i)];
       if (column.from < 0) continue;
-      int pick = src[column.from] & 15;
+      int pick = shrunk ? pixelAt(static_cast<std::size_t>(row.from) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(column.from))
+                        : src[column.from] & 15;
       if (shrunk) {
         for (int y = row.from; y < row.to && pick == background; ++y)
           for (int x = column.from; x < column.to; ++x) {
-            const int p = screen.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x)] & 15;
+            const int p = pixelAt(static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x));
             if (p != background) {
               pick = p;
               break;
@@ -232,6 +358,16 @@ std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayou
       }
       dst[i] = canonical[static_cast<std::size_t>(pick)];
     }
+  }
+  // The texts' cells are clear for their characters.
+  for (const PictureText& t : layout.texts) {
+    const int x0 = std::max(img.x + t.column * layout.cell_width_px, rect.x);
+    const int x1 = std::min(img.x + (t.column + static_cast<int>(t.text.size())) * layout.cell_width_px, rect.x + rect.width);
+    const int y0 = std::max(img.y + t.row * layout.cell_height_px, rect.y);
+    const int y1 = std::min(img.y + (t.row + 1) * layout.cell_height_px, rect.y + rect.height);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        out[static_cast<std::size_t>(y - rect.y) * static_cast<std::size_t>(rect.width) + static_cast<std::size_t>(x - rect.x)] = kClearIndex;
   }
   return out;
 }

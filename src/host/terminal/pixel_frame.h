@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
+#include "host/terminal/picture_colours.h"
 #include "platform/graphics/text_runs.h"
 #include "platform/machine.h"
 
@@ -30,6 +32,18 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
+// A small-font text written as characters over a shrunk picture, whose pixels there are left
+// clear: its first cell (in cells from the image's top-left cell) and colour number, and the
+// screen pixels of its strokes, which the picture leaves out.
+struct PictureText {
+  int column = 0;
+  int row = 0;
+  std::string text;  // code page 865
+  uint8_t colour = 0;
+  std::vector<std::size_t> pixels;
+  bool operator==(const PictureText&) const = default;
+};
+
 struct PixelLayout {
   CellArea area;             // the cells the picture is placed over
   int cell_width_px = 0;
@@ -42,8 +56,20 @@ struct PixelLayout {
   std::vector<int> row_from;
   std::vector<int> row_to;
   std::vector<int> text_rows;  // shrunk only: each text line's cell row in the image, -1: left out
+  std::vector<PictureText> texts;  // shrunk only: see withPictureTexts
   bool operator==(const PixelLayout&) const = default;
 };
+
+// `layout` with the small-font texts of `screen` (the axes' unit numbers, which a shrunk picture
+// makes a few pixels high) as characters over it: each in the free cells nearest its strokes'
+// middle, or beside them away from the line of its own colour it was written beside (the axis,
+// which it must not cover: a row away from an axis across, columns away from one down); cells
+// holding other ink (a curve) are no place either, a sharp picture keeps its lines. A text with
+// no place free (a text line's row, another text or the cell right beside it, ink) stays in the
+// picture's pixels. Both
+// kitty and sixel show characters through the clear pixels (kitty's transparent ones; sixel's
+// pixels left unset, which keep what the cell holds). An enlarged picture is sharp: unchanged.
+PixelLayout withPictureTexts(const GraphicsScreen& screen, const std::vector<SmallText>& texts, PixelLayout layout);
 
 // The picture of a `screen_width_px` x `screen_height_px` screen in the area's pixels and within
 // the terminal's largest image (`max_width_px` x `max_height_px`, 0: no limit), centred. It is the
@@ -63,7 +89,8 @@ std::vector<int> textLineTops(const std::vector<TextRun>& runs, int screen_heigh
 
 // The cells of a `columns` x `rows` terminal under the picture: the border colour, and where a
 // shrunk picture has text rows, the picture's background across them with the lines' characters
-// at the columns nearest their place (`area` of `layout` gives the cell offset).
+// at the columns nearest their place (`area` of `layout` gives the cell offset), and the
+// layout's texts (withPictureTexts) in their cells, in their colours.
 Frame cellsUnderPicture(const GraphicsScreen& screen, const std::vector<TextRun>& runs, const PixelLayout& layout,
                         uint32_t border_rgb, int columns, int rows);
 
@@ -80,8 +107,9 @@ inline constexpr uint8_t kClearIndex = 17;
 
 // The pixels of `rect` (area pixels) of the picture scaled to the layout: for each pixel the
 // screen's colour number, nearest sample (where the picture is shrunk, any colour besides the
-// screen's commonest among the pixels it covers), kClearIndex in the text rows of a shrunk
-// picture, or kBorderIndex outside the picture. Colour numbers
+// screen's commonest among the pixels it covers, the layout's texts' strokes left out),
+// kClearIndex in the text rows and the texts' cells of a shrunk picture, or kBorderIndex outside
+// the picture. Colour numbers
 // that show the same colour in this mode are given as the lowest of them, so a two-colour mode
 // renders two numbers.
 std::vector<uint8_t> renderRegion(const GraphicsScreen& screen, const PixelLayout& layout, const PixelRect& rect);
@@ -99,5 +127,3 @@ PixelRect toCells(const PixelRect& rect, const PixelLayout& layout);
 std::vector<PixelRect> changedRegions(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width,
                                       int height);
 
-// The picture's colour table for rendered indices: the screen's 16 colours and the border.
-std::vector<uint32_t> renderPalette(const GraphicsScreen& screen, uint32_t border_rgb);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/terminal/cell_writer.h"
+#include "host/terminal/graph_cells.h"
 #include "host/terminal/kitty_output.h"
 #include "host/terminal/sixel_output.h"
 
@@ -63,8 +64,11 @@ std::string PixelView::full(const GraphicsScreen& screen, const PixelLayout& lay
   return out;
 }
 
-std::string PixelView::update(const GraphicsScreen& screen, uint32_t border_rgb, const PixelLayout& layout) {
+std::string PixelView::update(const GraphicsScreen& screen, uint32_t border_rgb, const PixelLayout& plain) {
   if (!pixelsWhole(screen)) return {};
+  // A shrunk picture leaves its small-font texts to the cells' characters, as cellsUnderPicture
+  // writes them.
+  const PixelLayout layout = plain.texts.empty() ? withPictureTexts(screen, screenMarksOf(screen).small_texts, plain) : plain;
   const std::vector<uint32_t> palette = renderPalette(screen, border_rgb);
   if (!valid_ || palette != palette_ || screen.width_px != width_px_ || screen.height_px != height_px_ ||
       layout != layout_) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/font_8x8.h"
@@ -277,7 +278,9 @@ void lineRel(int x1, int y1, int x2, int y2) {
   const int64_t ox = gfx.viewport.left;
   const int64_t oy = gfx.viewport.top;
   const ClipBox box = clipBox();
+  noteLine(ox + x1, oy + y1, ox + x2, oy + y2, gfx.colour, box.left, box.top, box.right, box.bottom);
   lineAbs(ox + x1, oy + y1, ox + x2, oy + y2, gfx.colour, box);
+  lineDrawn();
   record(DrawCall::Line, gfx.colour, ox + x1, oy + y1, ox + x2, oy + y2, box);
 }
 
@@ -321,6 +324,54 @@ void drawTextSmall(int64_t x, int64_t y, const char* text, const ClipBox& box) {
   }, &pen);
 }
 
+// The small-font text drawn, and noted with the pixels it changed where its strokes lie wholly
+// inside the clip box: hosts that show it as characters need the whole text.
+void drawTextSmallNoted(int64_t x, int64_t y, const char* text, const ClipBox& box) {
+  struct Extent {
+    int64_t left = 0, top = 0, right = -1, bottom = -1;
+    bool any = false;
+  } e;
+  smallTextStrokes(x, y, text, gfx.size, [](int64_t x1, int64_t y1, int64_t x2, int64_t y2, void* context) {
+    Extent& x = *static_cast<Extent*>(context);
+    const int64_t l = std::min(x1, x2), t = std::min(y1, y2), r = std::max(x1, x2), b = std::max(y1, y2);
+    if (!x.any) x = Extent{l, t, r, b, true};
+    x = Extent{std::min(x.left, l), std::min(x.top, t), std::max(x.right, r), std::max(x.bottom, b), true};
+  }, &e);
+  if (!e.any) return;
+  noteDrawingOver(e.left, e.top, e.right, e.bottom);
+  GraphicsScreen& s = graphicsScreen();
+  const bool whole = e.left >= std::max<int64_t>(box.left, 0) && e.top >= std::max<int64_t>(box.top, 0) &&
+                     e.right <= std::min<int64_t>(box.right, s.width_px - 1) &&
+                     e.bottom <= std::min<int64_t>(box.bottom, s.height_px - 1);
+  const std::size_t w = static_cast<std::size_t>(e.right - e.left + 1);
+  std::vector<uint8_t> before;
+  if (whole)
+    for (int64_t row = e.top; row <= e.bottom; ++row) {
+      const auto at = s.pixels.begin() + static_cast<std::ptrdiff_t>(row * s.width_px + e.left);
+      before.insert(before.end(), at, at + static_cast<std::ptrdiff_t>(w));
+    }
+  drawTextSmall(x, y, text, box);
+  if (!whole) return;
+  SmallText placed;
+  for (int64_t row = e.top; row <= e.bottom; ++row)
+    for (std::size_t i = 0; i < w; ++i) {
+      const std::size_t at = static_cast<std::size_t>(row * s.width_px + e.left) + i;
+      if (s.pixels[at] != before[static_cast<std::size_t>(row - e.top) * w + i]) placed.pixels.push_back(at);
+    }
+  placed.x_px = static_cast<int>(x);
+  placed.y_px = static_cast<int>(y);
+  placed.width_px = static_cast<int>(std::min<int64_t>(scaleSmall(smallAdvanceUnits(text)), kMaxCoordinate));
+  placed.height_px = static_cast<int>(scaleSmall(kSmallCapRows)) + 1;
+  placed.ink_left = static_cast<int>(e.left);
+  placed.ink_top = static_cast<int>(e.top);
+  placed.ink_right = static_cast<int>(e.right);
+  placed.ink_bottom = static_cast<int>(e.bottom);
+  placed.text = text;
+  placed.colour = gfx.colour;
+  placed.size = gfx.size;
+  noteSmallText(std::move(placed));
+}
+
 void drawText(int x, int y, const char* text) {
   if (text == nullptr) return;
   const int64_t ax = static_cast<int64_t>(gfx.viewport.left) + x;
@@ -328,8 +379,10 @@ void drawText(int x, int y, const char* text) {
   const ClipBox box = clipBox();
   record(gfx.font == FontSmall ? DrawCall::TextSmall : DrawCall::Text8x8, gfx.colour, ax, ay, ax, ay, box, text);
   if (gfx.font == FontSmall) {
-    drawTextSmall(ax, ay, text, box);
+    drawTextSmallNoted(ax, ay, text, box);
   } else {
+    const int64_t length = static_cast<int64_t>(std::strlen(text)) * 8 * gfx.size;
+    noteDrawingOver(ax, ay, ax + length - 1, ay + 8 * gfx.size - 1);
     drawText8x8(ax, ay, text, box);
     if (gfx.size == 1) noteTextRun(ax, ay, text, gfx.colour, box.left, box.top, box.right, box.bottom);
   }
@@ -564,6 +617,7 @@ void bar(int left, int top, int right, int bottom) {
   const int64_t ox = gfx.viewport.left;
   const int64_t oy = gfx.viewport.top;
   const ClipBox box = clipBox();
+  noteDrawingOver(ox + left, oy + top, ox + right, oy + bottom);
   fillAbs(ox + left, oy + top, ox + right, oy + bottom, gfx.fill_colour, box);
   record(DrawCall::Fill, gfx.fill_colour, ox + left, oy + top, ox + right, oy + bottom, box);
   touch();
@@ -603,6 +657,7 @@ void putpixel(int x, int y, int colour) {
   const int64_t ax = static_cast<int64_t>(gfx.viewport.left) + x;
   const int64_t ay = static_cast<int64_t>(gfx.viewport.top) + y;
   const ClipBox box = clipBox();
+  noteDrawingOver(ax, ay, ax, ay);
   lineAbs(ax, ay, ax, ay, static_cast<uint8_t>(colour & 0x0F), box);
   record(DrawCall::Pixel, static_cast<uint8_t>(colour & 0x0F), ax, ay, ax, ay, box);
   touch();

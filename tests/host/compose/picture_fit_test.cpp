@@ -139,3 +139,36 @@ TEST(RowsShowing, ChangedPictureRowsToWindowRows) {
   const RowSpan none = rowsShowing(t, 5, 9);
   EXPECT_EQ(none.begin, none.end);
 }
+
+// The monitor's face is the largest centred 4:3 rectangle, and the whole-number enlargement keeps
+// 4:3 with the rows repeated as the shape asks: a 640-wide picture is 480 high on the tube, so
+// 640x200's rows are 2.4 times as high as its columns are wide (2 at once, 5 at twice, the
+// nearest whole numbers), Hercules' 720x348 is 540 high (1.55: 2 at once, 3 at twice); {0, 0}
+// where one time does not fit.
+TEST(PictureFit, FaceAndWholeScaleAtFourToThree) {
+  struct FaceCase {
+    int w, h, x, y, face_w, face_h;
+  };
+  for (const FaceCase c : {FaceCase{1000, 600, 100, 0, 800, 600}, FaceCase{800, 900, 0, 150, 800, 600},
+                           FaceCase{640, 480, 0, 0, 640, 480}}) {
+    const FaceRect f = faceOf(c.w, c.h);
+    EXPECT_EQ(f.x, c.x) << c.w << "x" << c.h;
+    EXPECT_EQ(f.y, c.y) << c.w << "x" << c.h;
+    EXPECT_EQ(f.w, c.face_w) << c.w << "x" << c.h;
+    EXPECT_EQ(f.h, c.face_h) << c.w << "x" << c.h;
+  }
+  struct ScaleCase {
+    const char* id;
+    int pw, ph, max_w, max_h, sx, sy;
+  };
+  const ScaleCase cases[] = {
+      {"VGA once", 640, 480, 800, 480, 1, 1},       {"VGA twice", 640, 480, 1280, 960, 2, 2},
+      {"CGA rows twice", 640, 200, 1280, 960, 1, 2}, {"CGA twice: 5 x 200 rows in 1000", 640, 200, 1280, 1000, 2, 5},
+      {"Hercules twice", 720, 348, 1440, 1100, 2, 3}, {"too small", 640, 480, 600, 400, 0, 0},
+  };
+  for (const ScaleCase& c : cases) {
+    const WholeScale s = wholeScale4x3(c.pw, c.ph, c.max_w, c.max_h);
+    EXPECT_EQ(s.x, c.sx) << c.id;
+    EXPECT_EQ(s.y, c.sy) << c.id;
+  }
+}
