@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "host/terminal/cell_writer.h"
-#include "host/terminal/graph_cells.h"
-#include "host/terminal/pixel_view.h"
+#include "host/terminal/text/cell_writer.h"
+#include "host/terminal/cells/graph_cells.h"
+#include "host/terminal/pixels/pixel_view.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/text_runs.h"
 #include "platform/machine.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/terminal/caps/terminal_caps.h"
-#include "host/terminal/graph_cells.h"
-#include "host/terminal/pixel_view.h"
+#include "host/terminal/cells/graph_cells.h"
+#include "host/terminal/pixels/pixel_view.h"
 #include "host/terminal/text/cell_writer.h"
 #include "platform/machine.h"
 

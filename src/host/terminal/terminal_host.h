@@ -13,7 +13,7 @@
 #include "host/common/held_keys.h"
 #include "host/common/printer_port.h"
 #include "host/terminal/caps/terminal_caps.h"
-#include "host/terminal/graph_cells.h"
+#include "host/terminal/cells/graph_cells.h"
 #include "host/terminal/keys/key_decoder.h"
 #include "host/terminal/terminal_graphics.h"
 #include "host/terminal/text/cell_writer.h"

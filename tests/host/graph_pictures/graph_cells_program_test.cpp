@@ -19,7 +19,7 @@
 #include "graph/graph_cursor.h"
 #include "graph/graph_state.h"
 #include "host/headless/headless_host.h"
-#include "host/terminal/graph_cells.h"
+#include "host/terminal/cells/graph_cells.h"
 #include "platform/cp865.h"
 #include "platform/graphics/text_runs.h"
 #include "platform/machine.h"

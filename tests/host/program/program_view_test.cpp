@@ -11,7 +11,7 @@
 #include "../../dialogs/file_fixture.h"
 #include "../../tui/key_script.h"
 #include "host/headless/headless_host.h"
-#include "host/terminal/graph_cells.h"
+#include "host/terminal/cells/graph_cells.h"
 #include "host/terminal/text/screen_render.h"
 #include "host/terminal/text/screen_view.h"
 #include "platform/cp865.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/graph_cells.h"
+#include "host/terminal/cells/graph_cells.h"
 #include "platform/cp865.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/kitty_output.h"
-#include "host/terminal/picture_deflate.h"
-#include "host/terminal/pixel_frame.h"
-#include "host/terminal/pixel_view.h"
-#include "host/terminal/sixel_output.h"
+#include "host/terminal/pixels/kitty_output.h"
+#include "host/terminal/pixels/picture_deflate.h"
+#include "host/terminal/pixels/pixel_frame.h"
+#include "host/terminal/pixels/pixel_view.h"
+#include "host/terminal/pixels/sixel_output.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Sixel bands: per band the colours present, each as a run-length coded row of six-bit columns.
-#include "host/terminal/sixel_output.h"
+#include "host/terminal/pixels/sixel_output.h"
 
 #include <algorithm>
 #include <array>

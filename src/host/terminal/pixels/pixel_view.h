@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/pixel_frame.h"
-#include "host/terminal/terminal_caps.h"
+#include "host/terminal/pixels/pixel_frame.h"
+#include "host/terminal/caps/terminal_caps.h"
 #include "platform/machine.h"
 
 class PixelView {

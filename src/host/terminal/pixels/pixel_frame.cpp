@@ -1,12 +1,12 @@
 // Layout, nearest scaling and change regions of the graphics screen in terminal pixels.
-#include "host/terminal/pixel_frame.h"
+#include "host/terminal/pixels/pixel_frame.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "host/compose/picture_fit.h"
-#include "host/terminal/graph_cells.h"
+#include "host/terminal/cells/graph_cells.h"
 #include "host/terminal/picture_colours.h"
 #include "platform/cp865.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/terminal/cell_writer.h"
+#include "host/terminal/text/cell_writer.h"
 #include "host/terminal/picture_colours.h"
 #include "platform/graphics/text_runs.h"
 #include "platform/machine.h"

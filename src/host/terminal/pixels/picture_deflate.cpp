@@ -1,6 +1,6 @@
 // The fixed-code deflate writer: a bit writer, the code tables of RFC 1951 section 3.2.6, and
 // the row and run back-references.
-#include "host/terminal/picture_deflate.h"
+#include "host/terminal/pixels/picture_deflate.h"
 
 #include <zlib.h>
 

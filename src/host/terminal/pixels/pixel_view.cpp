@@ -1,12 +1,12 @@
 // Full pictures and region updates for the kitty and sixel outputs.
-#include "host/terminal/pixel_view.h"
+#include "host/terminal/pixels/pixel_view.h"
 
 #include <algorithm>
 
-#include "host/terminal/cell_writer.h"
-#include "host/terminal/graph_cells.h"
-#include "host/terminal/kitty_output.h"
-#include "host/terminal/sixel_output.h"
+#include "host/terminal/text/cell_writer.h"
+#include "host/terminal/cells/graph_cells.h"
+#include "host/terminal/pixels/kitty_output.h"
+#include "host/terminal/pixels/sixel_output.h"
 
 namespace {
 

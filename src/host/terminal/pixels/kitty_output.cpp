@@ -1,10 +1,10 @@
 // The kitty graphics commands: base64 and the chunking of the compressed payload.
-#include "host/terminal/kitty_output.h"
+#include "host/terminal/pixels/kitty_output.h"
 
 #include <algorithm>
 
-#include "host/terminal/cell_writer.h"
-#include "host/terminal/picture_deflate.h"
+#include "host/terminal/text/cell_writer.h"
+#include "host/terminal/pixels/picture_deflate.h"
 
 std::string base64(const uint8_t* data, std::size_t size) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

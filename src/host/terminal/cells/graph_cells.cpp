@@ -1,7 +1,7 @@
 // Graphics to cells with the text as characters: a row map (which pixel rows each terminal row's
 // dots show, or which text line it holds), a column map, then per cell its dots and its colours;
 // over them the small-font texts as characters and the cursor's mark.
-#include "host/terminal/graph_cells.h"
+#include "host/terminal/cells/graph_cells.h"
 
 #include <algorithm>
 #include <array>
