@@ -1,5 +1,5 @@
 // The page's own ways of naming keys (layouts, AltGr, a Mac's Option, the browser's paste) as PC
-// key words; the words of the keys themselves are the shared key table's (tests/host/keys).
+// key words; the words of the keys themselves are the shared key table's (tests/host/input).
 #include "host/web/web_keys.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The window's own ways of naming keys (SDL's left and right modifiers, Num Lock, AltGr, the
 // layout's letters) and its typed texts; the PC key words themselves are the shared key table's
-// (tests/host/keys).
+// (tests/host/input).
 #include <gtest/gtest.h>
 
 #include "host/window/key_map.h"
