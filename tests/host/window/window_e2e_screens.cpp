@@ -165,6 +165,15 @@ Program::Program(const Xvfb& x, const std::string& binary, std::vector<std::stri
     dup2(out, 1);
     dup2(out, 2);
     setenv("DISPLAY", x.display().c_str(), 1);
+    // The tests send signals and expect each to end the program by default; a suite started with
+    // nohup or as a background job passes its children signals ignored (SIGHUP, SIGINT, SIGQUIT),
+    // which the program rightly keeps. The child starts as from an interactive shell instead.
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     // Sanitizer builds: the desktop libraries' own lifetime allocations are not leaks of ours.
     const char* lsan = std::getenv("LSAN_OPTIONS");
     const std::string suppressions = std::string("suppressions=") + KURVANA_LSAN_SUPPRESSIONS +
