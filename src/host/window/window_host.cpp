@@ -24,10 +24,10 @@
 
 namespace {
 
-// Events the host has no use for; left out of the queue so that they never wake it. Motion is
-// let in only while a button or a finger is down (trackMotion).
+// Events the host has no use for; left out of the queue so that they never wake it. (Motion is
+// let in: the display wakes SDL for it anyway, and only a drag's motion goes further.)
 constexpr uint32_t kIgnoredEvents[] = {
-    SDL_MOUSEMOTION, SDL_FINGERMOTION, SDL_KEYMAPCHANGED, SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_CONTROLLERAXISMOTION,
+    SDL_KEYMAPCHANGED, SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_CONTROLLERAXISMOTION,
 };
 
 // Notches of one wheel event handed on: a flung wheel must not flood the queue.
@@ -299,14 +299,14 @@ bool WindowHost::handlePointer(const SDL_Event& e) {
       if (button == PointerButton::None) return false;
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
       buttons_down_ = static_cast<uint8_t>(down ? buttons_down_ | buttonBit(button) : buttons_down_ & ~buttonBit(button));
-      trackMotion(buttons_down_ != 0 || finger_down_);
       // The pointer is on window pixel (x, y): its centre, so that the pixel's own cell is chosen.
       pushPointer(down ? PointerAction::Press : PointerAction::Release, button, e.button.x + 0.5, e.button.y + 0.5,
                   false);
       return true;
     }
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || buttons_down_ == 0) return false;
+      // Only a drag: the pointer merely passing over the window does not wake the program.
+      if (e.motion.which == SDL_TOUCH_MOUSEID || (buttons_down_ == 0 && e.motion.state == 0)) return false;
       pushPointer(PointerAction::Move, PointerButton::None, e.motion.x + 0.5, e.motion.y + 0.5, false);
       return true;
     case SDL_MOUSEWHEEL: {
@@ -336,7 +336,6 @@ bool WindowHost::handlePointer(const SDL_Event& e) {
         action = PointerAction::Release;
         finger_down_ = false;
       }
-      trackMotion(buttons_down_ != 0 || finger_down_);
       int w = 0, h = 0;
       if (window_ != nullptr) SDL_GetWindowSize(window_, &w, &h);
       // The finger's place comes as fractions of the window.
@@ -359,11 +358,6 @@ void WindowHost::pushPointer(PointerAction action, PointerButton button, double 
   const double y_px = y * surface->h / h;
   const PicturePlace place = picturePlaceAt(fitPicture(1, 1, surface->w, surface->h), x_px, y_px);
   pushPointerAt(action, button, place.fx, place.fy, touch);
-}
-
-void WindowHost::trackMotion(bool on) {
-  SDL_EventState(SDL_MOUSEMOTION, on ? SDL_ENABLE : SDL_IGNORE);
-  SDL_EventState(SDL_FINGERMOTION, on ? SDL_ENABLE : SDL_IGNORE);
 }
 
 void WindowHost::wake() {

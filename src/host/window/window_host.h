@@ -69,13 +69,11 @@ class WindowHost final : public Host, private HostWaits {
   // True when the event matters to the program or the picture.
   bool handleEvent(const SDL_Event& event);
   // The pointer's events: buttons, the wheel, motion while a button is held, and one finger on a
-  // touch screen, placed on the PC's screen through the window's fit.
+  // touch screen, placed on the PC's screen through the window's fit. Motion without a button
+  // does not matter.
   bool handlePointer(const SDL_Event& event);
   // Hands one pointer event at window point (`x`, `y`) (SDL's window coordinates) to the PC.
   void pushPointer(PointerAction action, PointerButton button, double x, double y, bool touch);
-  // SDL reports motion only while a button or finger is down, so that an idle program with the
-  // pointer merely passing over the window is not woken.
-  void trackMotion(bool on);
   // The title says whether a close request is held.
   void showCloseNotice();
   // Closes the window and SDL, once; `status` is the exit status on its way, should the display

@@ -211,6 +211,11 @@ void Program::type(const std::string& text) {
   x_.x("xdotool windowfocus --sync " + window() + " type --delay " + (beyond_ascii ? "150 " : "30 ") + quote(text));
 }
 
+void Program::pointer(int x, int y, const std::string& actions) {
+  x_.x("xdotool mousemove --sync --window " + window() + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+       actions);
+}
+
 std::string Program::title() { return trimmed(x_.x("xdotool getwindowname " + window()).out); }
 
 void Program::signal(int sig) const { kill(pid_, sig); }
