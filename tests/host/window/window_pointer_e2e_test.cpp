@@ -63,3 +63,75 @@ TEST(WindowE2E, PointerReachesThePc) {
   probe.keys("Escape q");
   EXPECT_EQ(probe.exitCode(), 0) << probe.output();
 }
+
+#ifdef KURVANA_BIN
+
+namespace {
+
+// The centre of text cell (column, row) of 80 x 25 in the 1024 x 768 window: cells of 12 x 28.8
+// pixels from (32, 24).
+std::pair<int, int> cellPixel(int column, int row) {
+  return {static_cast<int>(32 + (column - 0.5) * 12), static_cast<int>(24 + (row - 0.5) * 28.8)};
+}
+
+}  // namespace
+
+// A session in the window with the pointer wherever a pointer can: the about window closed by a
+// click, REDIGER chosen by a click, f(x) = SIN(x) typed, GRAF by a click, a click on the curve,
+// D to print, the right button back to the menu, AVSLUTTE by a click and the save offer's N. Each
+// screen is the headless host's for the keys the pointer stands for; the click on the curve at
+// graph pixel (419, 200), window pixel (661, 324) ((661.5 - 32) / 1.5 = 419.7, (324.5 - 24) / 1.5
+// = 200.3), shows X = 3.2367, whose nearest sample is 3.25: 212 steps of 20 / 320 = 0.0625 right
+// of -10, the screen that 212 presses of Right give. The menu's entries are on rows 7 .. 13 from column 6, the
+// save offer's N at column 50 of row 8.
+TEST(WindowE2E, PointerRoundDefineGraphClickPrintBack) {
+  SKIP_WITHOUT_DISPLAY_TOOLS();
+  std::vector<ScriptKey> rights;
+  for (int i = 0; i < 212; ++i) rights.push_back({kRight, kGraphKeyMs});
+  TempDir headless_dir;
+  const HeadlessRun expected =
+      headlessRun(textKeys(" ") + kDefineSin + textKeys("g") + rights +
+                      std::vector<ScriptKey>{{charKey('d'), kGraphKeyMs}, {kEsc, kGraphKeyMs}} + textKeys("an"),
+                  MachineConfig{}, headless_dir.path);
+  // Key waits: 1 about, 2 menu, 3 function letter, 4 to 10 the form, 11 menu, 12 the graph screen,
+  // 224 after the 212 steps, 225 printed, 226 menu, 227 the save offer.
+  ASSERT_GE(expected.waits.size(), 227u);
+  ASSERT_FALSE(expected.printer.empty());
+
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Program program(x, KURVANA_BIN);
+  ASSERT_FALSE(program.window().empty()) << program.output();
+  x.x("xdotool windowmove --sync " + program.window() + " 0 0");
+  x.x("xdotool windowsize --sync " + program.window() + " 1024 768");
+  const auto click = [&](std::pair<int, int> at, int button = 1) {
+    program.pointer(at.first, at.second, "click " + std::to_string(button));
+  };
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[0], "pointer-about"), 0);
+  click(cellPixel(40, 12));
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[1], "pointer-menu"), 0);
+  click(cellPixel(10, 7));
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[2], "pointer-function-letter"), 0);
+  program.keys("Return");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[3], "pointer-edit"), 0);
+  program.type("SIN(x)");
+  program.keys("Next");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[10], "pointer-menu-defined"), 0);
+  click(cellPixel(8, 8));
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[11], "pointer-graph"), 0);
+  click({661, 324});
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[223], "pointer-graph-clicked"), 0);
+  program.keys("d");
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[224], "pointer-graph-printed"), 0);
+  EXPECT_TRUE(waitUntil([&] { return fileBytes(program.dir() / "KURVANA.PRN") == expected.printer; }))
+      << fileBytes(program.dir() / "KURVANA.PRN").size() << " bytes printed, " << expected.printer.size()
+      << " expected";
+  click({500, 400}, 3);
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[225], "pointer-menu-back"), 0);
+  click(cellPixel(23, 13));
+  EXPECT_EQ(waitForPicture(x, program, expected.waits[226], "pointer-save-offer"), 0);
+  click(cellPixel(50, 8));
+  EXPECT_EQ(program.exitCode(), 0) << program.output();
+}
+
+#endif
