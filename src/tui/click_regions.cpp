@@ -27,6 +27,9 @@ struct ClickState {
   PointerClick last;
   bool held = false;  // a key found by clickKeyWaiting and not yet taken
   KeyCode heldKey = 0;
+  PointerEvent lastPress;     // the last left press (or tap) with a key
+  int16_t lastPressWindows = 0;  // openWindowCount() when it came
+  bool repeat = false;        // lastPress is to be answered once more
 };
 
 ClickState g_clicks;
@@ -51,8 +54,9 @@ bool outsideTopWindow(int column, int row) {
   return w != nullptr && (column < w->left || column > w->right || row < w->top || row > w->bottom);
 }
 
-// The key the event means on the screen that waits now; false when it means nothing.
-bool keyOf(const PointerEvent& e, KeyCode* key) {
+// The key the event means on the screen that waits now; false when it means nothing. A repeated
+// press answers only through a region.
+bool keyOf(const PointerEvent& e, KeyCode* key, bool repeated = false) {
   const bool wheel = e.action == PointerAction::WheelUp || e.action == PointerAction::WheelDown;
   if (wheel) {
     const bool up = e.action == PointerAction::WheelUp;
@@ -71,12 +75,14 @@ bool keyOf(const PointerEvent& e, KeyCode* key) {
   const int i = regionAt(e.column, e.row, [](const ClickRegion& r) { return r.click; });
   if (i >= 0) {
     *key = g_clicks.stack[i].click;
+    g_clicks.lastPress = e;
+    g_clicks.lastPressWindows = openWindowCount();
     if (*key == kKeyPointer)
       g_clicks.last = PointerClick{static_cast<int16_t>(i), static_cast<int16_t>(e.column), static_cast<int16_t>(e.row),
                                    static_cast<int16_t>(e.x_px), static_cast<int16_t>(e.y_px)};
     return true;
   }
-  if (outsideTopWindow(e.column, e.row)) {
+  if (!repeated && outsideTopWindow(e.column, e.row)) {
     *key = kKeyEsc;
     return true;
   }
@@ -96,15 +102,24 @@ int16_t clickRegionMark() { return g_clicks.count; }
 
 void dropClickRegions(int16_t mark) {
   if (mark >= 0 && mark < g_clicks.count) g_clicks.count = mark;
+  g_clicks.repeat = false;
 }
 
 void dropWindowClickRegions(int16_t windows) {
+  g_clicks.repeat = false;
   while (g_clicks.count > 0 && g_clicks.stack[g_clicks.count - 1].windows > windows) --g_clicks.count;
 }
 
 const PointerClick& lastClick() { return g_clicks.last; }
 
+void repeatLastClick() { g_clicks.repeat = true; }
+
 bool clickKeyWaiting() {
+  if (!g_clicks.held && g_clicks.repeat) {
+    g_clicks.repeat = false;
+    if (g_clicks.lastPressWindows == openWindowCount())
+      g_clicks.held = keyOf(g_clicks.lastPress, &g_clicks.heldKey, true);
+  }
   while (!g_clicks.held && pointerWaiting()) g_clicks.held = keyOf(takePointer(), &g_clicks.heldKey);
   return g_clicks.held;
 }

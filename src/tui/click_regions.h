@@ -1,8 +1,7 @@
-// What the pointer means to the screen that waits: each screen registers rectangles of text cells
-// and the key a click (or a wheel notch) there stands for, and readKey turns the pointer's events
-// into those keys. Owns the region stack and the last click. The pointer only does what a key
-// already does: a screen that registers nothing gets only the two rules every window has (the
-// right button, and a click outside the top window, are Esc).
+// What the pointer means to the screen that waits: screens register rectangles of text cells and
+// the key a click or wheel notch there stands for; readKey turns pointer events into those keys.
+// Owns the region stack and the last click. Beyond the regions, the right button and a click
+// outside the top window are Esc: the pointer only ever does what a key already does.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +42,12 @@ void dropClickRegions(int16_t mark);
 void dropWindowClickRegions(int16_t windows);
 
 const PointerClick& lastClick();
+
+// The last left press, once more, to the screen that waits next in the same window, before any
+// other event: a form that moved to the clicked field lets the field's editor answer the same
+// click (the cursor under it, a choice stepped). Only a region answers it; a press that hits none
+// is dropped, never Esc. Dropping regions forgets it.
+void repeatLastClick();
 
 // Takes pointer events until one means a key here and returns true with that key, or the queue
 // is empty (false). A key found but not yet read is held for the next call. Moves, releases, the

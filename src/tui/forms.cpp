@@ -215,9 +215,12 @@ KeyCode runForm(int16_t start) {
         while (i > 0 && fields[i].mode == kFieldShown) --i;
         i = std::max(i, 0);
         break;
-      case kKeyPointer:  // a click on a field: that one next
+      case kKeyPointer:  // a click on a field: that one next, whose editor answers the click too
         for (int k = 0; k < count; ++k)
-          if (regions[k] >= 0 && regions[k] == lastClick().region) i = k;
+          if (regions[k] >= 0 && regions[k] == lastClick().region) {
+            i = k;
+            repeatLastClick();
+          }
         break;
       default:
         break;

@@ -6,7 +6,6 @@
 #include "platform/dos.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
-#include "platform/pointer_bios.h"
 #include "tui/click_regions.h"
 
 namespace {
@@ -30,8 +29,8 @@ bool validHotKey(int16_t number) { return number >= 1 && number <= kHotKeyCount;
 KeyCode readKey() {
   KeyCode clicked = 0;
   for (;;) {
-    // Before the idle call: a host may block in it until the next input, and a pointer event is
-    // already here.
+    // Before the idle call: a host may block in it until the next input, and a pointer event that
+    // came during the last one (or the idle hook) is already here.
     if (takeClickKey(&clicked)) {
       // A click is never a hot key: it stands for a key of the screen that waits.
       setBiosByte(kBiosCtrlBreak, static_cast<uint8_t>(biosByte(kBiosCtrlBreak) & 0x7F));
@@ -39,7 +38,6 @@ KeyCode readKey() {
     }
     dosIdle();
     if (biosKeyWaiting()) break;
-    if (pointerWaiting()) continue;
     if (g_idleHook.enabled != 0 && g_idleHook.handler != nullptr) g_idleHook.handler();
   }
   const uint16_t word = biosTakeKey();

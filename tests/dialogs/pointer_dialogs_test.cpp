@@ -12,6 +12,7 @@
 #include "../tui/key_script.h"
 #include "dialog_fixture.h"
 #include "dialogs/custom_fields.h"
+#include "dialogs/edit_function_dialog.h"
 #include "dialogs/grid_picker.h"
 #include "dialogs/messages.h"
 #include "dialogs/selection_dialogs.h"
@@ -174,4 +175,18 @@ TEST(DeleteQuestionClicks, JAndNAnswer) {
   deleteAllFunctions();
   EXPECT_STREQ(functionTable.functions[0].text, "");
   EXPECT_EQ(d.host.keysLeft(), 0);
+}
+
+// In the edit form (window (10,4)-(70,21), inside from (11,5)) a click on the colour field at
+// inside (24,15), screen (34,19), moves there and opens the colour picker; the click does not
+// reach the picker's window, and a click on its "gul" cell (6,13) picks colour 14, whose Return
+// ends the form (the colour is its last field) and stores the record.
+TEST(EditFormClicks, ColourFieldByClicks) {
+  DialogDesktop d;
+  addScript(d.host, "SIN(x)<Click 40,19><Click 6,13>");
+  EXPECT_EQ(editFunction(5), kKeyReturn);
+  EXPECT_STREQ(functionTable.functions[5].text, "SIN(x)");
+  EXPECT_EQ(functionTable.functions[5].colour, 14);
+  EXPECT_EQ(d.host.keysLeft(), 0);
+  EXPECT_EQ(openWindowCount(), 0);
 }

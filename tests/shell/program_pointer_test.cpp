@@ -14,7 +14,7 @@
 #include "program_run.h"
 
 // The menu window (5,5)-(24,15) has its entries on rows 7..13 inside columns 6..23; the edit
-// form's window (10,4)-(70,21) has its text field from (17,6) and "Vis invers?" at (34,7); the
+// form's window (10,4)-(70,21) has its text field from (17,6) and "Antall beregninger" at (34,8); the
 // offer to save (10,7)-(57,9) writes " Funksjonene er ikke lagret. Lagre? (J/N) " from column
 // 11 of row 8, so its N is at column 50. On the graph screen x_px 419 shows X = 3.2367, whose
 // nearest sample is 3.25 (as worked out in the cursor's pointer tests).
@@ -31,7 +31,7 @@ TEST(ProgramPointer, TheRoundWithThePointer) {
   addScript(p.host, "<WheelDown 15,10><WheelDown 60,3>");                  // 1, 2
   addScript(p.host, "<WheelUp 15,10><WheelUp 15,10><WheelUp 15,10>");      // 3, 4, 5
   addScript(p.host, "<Click 10,7><Ret>");                                  // 6: REDIGER, 7: f
-  addScript(p.host, "<Click 20,6><Click 17,6>SIN(x)<Click 34,7><PgDn>");   // 8 .. 17: the form
+  addScript(p.host, "<Click 20,6><Click 17,6>SIN(x)<Click 36,8><PgDn>");   // 8 .. 17: the form
   addScript(p.host, "<Click 8,8>");                                        // 18: GRAF
   p.host.addPixelClick(419, 200);                                          // 19
   addScript(p.host, "<RClick 300,300>");                                   // 20: back

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "key_script.h"
+#include "platform/dos.h"
 #include "platform/video_bios.h"
 #include "tui/click_regions.h"
 #include "tui/console.h"
@@ -90,6 +91,22 @@ TEST(ClickRegions, AClickIsNeverAHotKey) {
   EXPECT_EQ(readKey(), kKeyEsc);
 }
 
+// The toolkit's reset forgets every region and the click held for a polling screen: after it a
+// click on the old region does nothing.
+TEST(ClickRegions, TheToolkitResetForgetsThem) {
+  HeadlessHost host;
+  powerOn();
+  addClickRegion(1, 1, 80, 25, 'x');
+  addScript(host, "<Click 3,3>");
+  dosIdle();  // the click arrives
+  EXPECT_TRUE(clickKeyWaiting());
+  resetToolkit();
+  EXPECT_EQ(clickRegionMark(), 0);
+  EXPECT_FALSE(clickKeyWaiting());
+  addScript(host, "<Click 3,3>y");
+  EXPECT_EQ(readKey(), 'y');
+}
+
 // ---- forms ------------------------------------------------------------------------------------
 
 namespace {
@@ -122,7 +139,9 @@ const FormClickCase kFormClicks[] = {
     {"tap_on_third",             "222", "<Tap 16,9><Esc>",                  27, {0, 2},       1},
     {"click_back_to_first",      "222", "<Ret>J<Click 16,7><Esc>",          27, {0, 1, 2, 0}, 1},
     {"click_on_the_choice_steps","222", "<Ret><Click 14,8><Esc>",           27, {0, 1, 2},    0},
-    {"click_choice_from_first",  "222", "<Click 12,8><Click 12,8><Esc>",    27, {0, 1, 2},    0},
+    {"click_choice_from_first",  "222", "<Click 12,8><Esc>",                27, {0, 2},       0},
+    {"click_choice_twice",       "222", "<Click 12,8><Tap 14,8><Esc>",      27, {0, 2, 2},    1},
+    {"click_beside_the_choice",  "222", "<Click 15,8><Esc>",                27, {0, 0},       1},
     {"beside_a_field_nothing",   "222", "<Click 17,7><Click 15,8><Esc>",    27, {0, 0, 0},    1},
     {"shown_only_not_a_target",  "212", "<Click 12,8><Esc>",                27, {0, 0},       1},
     {"outside_the_window_is_esc","222", "<Ret><Click 5,3>",                 27, {0, 1},       1},
@@ -137,8 +156,8 @@ class FormClicks : public ::testing::TestWithParam<FormClickCase> {};
 }  // namespace
 
 // A click on an editable field moves the form there from any field, a click on the choice field's
-// answer steps it (and moves on as its letter does), a click beside the fields does nothing, and a
-// click outside the window or the right button is Esc.
+// answer steps it, current or not (and moves on as its letter does), a click beside the fields
+// does nothing, and a click outside the window or the right button is Esc.
 TEST_P(FormClicks, VisitsAndEnds) {
   const FormClickCase& c = GetParam();
   HeadlessHost host;
@@ -166,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Pointer, FormClicks, ::testing::ValuesIn(kFormClicks),
                          [](const ::testing::TestParamInfo<FormClickCase>& info) { return std::string(info.param.id); });
 
 // A field left by a click keeps what was typed into it, as one left with Down does, and the
-// number field clicked into is edited from the cell under the click.
+// number field clicked into is edited from the cell under that same click.
 TEST(FormClicks, TheFieldLeftKeepsItsText) {
   HeadlessHost host;
   powerOn();
@@ -175,12 +194,15 @@ TEST(FormClicks, TheFieldLeftKeepsItsText) {
   int16_t number = 42;
   formAddField(2, 2, kFieldEditable, text, FieldText, 5);
   formAddField(2, 3, kFieldEditable, &number, FieldInt, 5);
-  // The number shows as "   42" in cells 12..16 of row 8; the second click puts the cursor on the
-  // 4 (cell 15), Del takes it and "1" goes in its place: "   12".
-  addScript(host, "xy<Click 12,8><Click 15,8><Del>1<Ret>");
+  // The number shows as "   42" in cells 12..16 of row 8; the click puts the cursor on the 4
+  // (cell 15), Del takes it and "1" goes in its place: "   12".
+  std::vector<int> columns;
+  host.setKeyWaitCheck([&] { columns.push_back(biosGetCursor(0).column + 1); });
+  addScript(host, "xy<Click 15,8><Del>1<Ret>");
   EXPECT_EQ(runForm(0), kKeyReturn);
   EXPECT_STREQ(text, "xyabc");
   EXPECT_EQ(number, 12);
+  EXPECT_EQ(columns, (std::vector<int>{12, 13, 14, 15, 15, 16}));
 }
 
 // ---- the line editor --------------------------------------------------------------------------
