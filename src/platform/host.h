@@ -12,13 +12,16 @@ class Host {
   // The program polls for a key and none is waiting (the DOS idle call). Called in a loop for as
   // long as the program waits, so the host shows what changed in text memory or on the graphics
   // screen and then blocks until input arrives or its next timer (blink, key timeout) is due. It
-  // hands keys over with pushKeyWord. It may return without a key; the program polls again.
+  // hands keys over with pushKeyWord and pointer events with pushPointerAt (pointer_bios.h). It
+  // may return without a key; the program polls again. A pointer event already waiting does not
+  // keep it from blocking (the screen may not read the pointer); one that arrives ends the block.
   virtual void idle() = 0;
 
   // The program pauses for `delay_ms` milliseconds (its only timer). The host shows what changed
   // and returns when the time has passed, or earlier once a key it read meanwhile is in the BIOS
-  // queue (typed-ahead keys cut pauses short; the platform asks for 0 while one is waiting); a
-  // headless host just advances its clock.
+  // queue or a pointer event arrived meanwhile (typed-ahead keys cut pauses short; the platform
+  // asks for 0 while one is waiting); a headless host just advances its clock. The hosts with a
+  // real clock share these two waits (host/common/host_wait.h).
   virtual void delay(uint32_t delay_ms) = 0;
 
   // The program asked whether a key is waiting and none was (interrupt 16h, AH=01h), without

@@ -1,4 +1,4 @@
-// Scan codes of the US PC keyboard's character keys.
+// Scan codes of the US PC keyboard's character keys, and the key rules every host shares.
 #include "platform/pc_keys.h"
 
 namespace {
@@ -32,6 +32,15 @@ constexpr uint8_t kNamedScan[][3] = {
     /* PgDn  */ {0x51, 0x76, 0xA1},
     /* Ins   */ {0x52, 0x92, 0xA2},
     /* Del   */ {0x53, 0x93, 0xA3},
+};
+
+// ORDER CONTROL: rows follow the enumerators.
+//                                 plain   shift   ctrl    alt
+constexpr uint16_t kControlWords[][4] = {
+    /* Esc       */ {0x011B, 0x011B, 0x011B, 0x0100},
+    /* Return    */ {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+    /* Backspace */ {0x0E08, 0x0E08, 0x0E7F, 0x0E00},
+    /* Tab       */ {0x0F09, 0x0F00, 0x9400, 0xA500},
 };
 
 }  // namespace
@@ -81,3 +90,23 @@ uint16_t charKey(uint8_t ch) {
 }
 
 uint16_t altLetterKey(char letter) { return scanKey(letterScanCode(letter)); }
+
+uint16_t controlKeyWord(PcControlKey key, PcModifiers m) {
+  const uint16_t* row = kControlWords[static_cast<int>(key)];
+  return row[m.alt ? 3 : m.ctrl ? 2 : m.shift ? 1 : 0];
+}
+
+std::optional<PcKeyPress> breakKeyPress(PcModifiers m) {
+  if (!m.ctrl) return std::nullopt;
+  return PcKeyPress{0, true};
+}
+
+std::optional<PcKeyPress> letterChordPress(char letter, PcModifiers m) {
+  const uint8_t scan = letterScanCode(letter);
+  if (scan == 0 || (!m.ctrl && !m.alt)) return std::nullopt;
+  if (m.alt) return PcKeyPress{scanKey(scan), false};
+  const char lower = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+  if (lower == 'c') return PcKeyPress{0, true};  // Ctrl-C breaks, as in the terminal
+  // The letter's own scan code: Ctrl-M is 320Dh, not Return's 1C0Dh, though both type 0Dh.
+  return PcKeyPress{static_cast<uint16_t>((scan << 8) | (lower - 'a' + 1)), false};
+}

@@ -1,8 +1,10 @@
 // BIOS key words of the PC keyboard (scan code high byte, character low byte), for hosts that turn
-// real input into PC keys and for key scripts in tests.
+// real input into PC keys and for key scripts in tests. The rules of which key with which
+// modifiers gives which word live here once; each host only names the key its own event means.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Scan codes of keys without a character (the key code the program sees is minus these).
 inline constexpr uint8_t kScanF1 = 0x3B;        // F1..F10: 3Bh..44h
@@ -61,3 +63,24 @@ uint16_t charKey(uint8_t ch);
 uint16_t altLetterKey(char letter);
 // The scan code of a letter key a..z (case ignored), 0 for anything else.
 uint8_t letterScanCode(char letter);
+
+// ---- the key rules every host shares ---------------------------------------------------------
+
+// A key press as a host hands it to the BIOS: a key word, or the PC's Ctrl-Break.
+struct PcKeyPress {
+  uint16_t word = 0;        // BIOS key word: scan code high, character low
+  bool ctrl_break = false;  // the PC's Ctrl-Break (Ctrl-C and Ctrl-Pause), not a key word
+  bool operator==(const PcKeyPress&) const = default;
+};
+
+// ORDER CONTROL: the keys that type a control character, or none with Alt.
+enum class PcControlKey : uint8_t { Esc, Return, Backspace, Tab };
+// Their key words with the modifiers: Return and Backspace differ with Ctrl, Tab with Shift and
+// Ctrl as well; Esc only with Alt.
+uint16_t controlKeyWord(PcControlKey key, PcModifiers mods);
+// Pause, or Scroll Lock on keyboards without Pause: with Ctrl the break, else no key word.
+std::optional<PcKeyPress> breakKeyPress(PcModifiers mods);
+// A letter a..z (case ignored) with Ctrl or Alt held: the Alt-letter, Ctrl-C as the break, the
+// other Ctrl-letters as the letter's scan code and its control character. nullopt without Ctrl and Alt (the letter is then
+// typed text) and for anything but a letter.
+std::optional<PcKeyPress> letterChordPress(char letter, PcModifiers mods);

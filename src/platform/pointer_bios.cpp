@@ -13,6 +13,7 @@ PointerEvent g_queue[kPointerQueueCapacity] = {};
 int g_head = 0;   // next event to take
 int g_count = 0;  // events waiting
 PointerEvent g_last;  // the place of the last event, for an empty queue
+uint32_t g_arrivals = 0;  // events taken in, for the hosts' waits
 
 PointerEvent& at(int i) { return g_queue[(g_head + i) % kPointerQueueCapacity]; }
 
@@ -46,6 +47,7 @@ bool pushPointerAt(PointerAction action, PointerButton button, double fx, double
   if (action == PointerAction::Move && g_count > 0 && at(g_count - 1).action == PointerAction::Move) {
     at(g_count - 1) = event;
     g_last = event;
+    ++g_arrivals;
     return true;
   }
   if (g_count == kPointerQueueCapacity) {
@@ -58,6 +60,7 @@ bool pushPointerAt(PointerAction action, PointerButton button, double fx, double
   at(g_count) = event;
   ++g_count;
   g_last = event;
+  ++g_arrivals;
   return true;
 }
 
@@ -75,6 +78,8 @@ PointerEvent takePointer() {
   --g_count;
   return event;
 }
+
+uint32_t pointerArrivals() { return g_arrivals; }
 
 int pointerQueueLength() { return g_count; }
 

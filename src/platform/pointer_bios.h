@@ -42,5 +42,10 @@ bool pointerWaiting();
 // Takes the oldest event; an empty queue gives a Move at the last known place.
 PointerEvent takePointer();
 
+// Events the queue has taken in since power-on (dropped ones not counted). A host's wait ends
+// when this changes, so an event that arrives ends a pause, while one left unread by a screen
+// that does not answer the pointer holds up none of the waits after it.
+uint32_t pointerArrivals();
+
 int pointerQueueLength();
 void clearPointerQueue();

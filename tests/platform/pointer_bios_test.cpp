@@ -58,12 +58,15 @@ TEST(PointerBios, GraphicsModeGivesThePixel) {
 }
 
 // Moves in a row are one move; a burst of clicks past the queue's room gives up moves first and
-// keeps every click in order, and only a queue of nothing but clicks refuses the newest.
+// keeps every click in order, and only a queue of nothing but clicks refuses the newest. Every
+// event taken in counts as an arrival (the hosts' pauses end on one), a refused one does not.
 TEST(PointerBios, BurstsKeepEveryClickInOrder) {
   HeadlessHost headless;
   machineReset(MachineConfig{});
+  const uint32_t arrivals = pointerArrivals();
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(pushPointerAt(PointerAction::Move, PointerButton::None, i / 80.0, 0));
   EXPECT_EQ(pointerQueueLength(), 1);
+  EXPECT_EQ(pointerArrivals() - arrivals, 10u);
   EXPECT_EQ(takePointer().column, 10);
 
   int clicks = 0;
@@ -73,8 +76,10 @@ TEST(PointerBios, BurstsKeepEveryClickInOrder) {
   }
   EXPECT_EQ(clicks, kPointerQueueCapacity);
   EXPECT_EQ(pointerQueueLength(), kPointerQueueCapacity);
+  const uint32_t arrivals_when_full = pointerArrivals();
   EXPECT_FALSE(pushPointerAt(PointerAction::Press, PointerButton::Left, 0, 0));
   EXPECT_FALSE(pushPointerAt(PointerAction::Move, PointerButton::None, 0, 0));
+  EXPECT_EQ(pointerArrivals(), arrivals_when_full);
   for (int i = 0; i < kPointerQueueCapacity; ++i) {
     const PointerEvent e = takePointer();
     ASSERT_EQ(e.action, PointerAction::Press) << i;

@@ -1,5 +1,5 @@
-// Browser key presses to PC key words. Where a key has several forms the BIOS gives Alt priority
-// over Ctrl and Ctrl over Shift; so do we.
+// Browser key presses to PC key words: the browser's key names and codes named as PC keys, whose
+// words the shared rules of pc_keys.h give.
 #include "host/web/web_keys.h"
 
 #include "platform/cp865.h"
@@ -96,14 +96,11 @@ std::optional<WebKey> webKeyWord(std::string_view code, std::string_view key, We
   if (const int n = functionKeyNumber(code)) return word(functionKeyWord(n, m));
   if (const auto named = namedOf(code, key)) return word(namedKeyWord(*named, m));
 
-  if (code == "Escape") return word(m.alt ? 0x0100 : 0x011B);
-  if (code == "Enter" || code == "NumpadEnter") return word(m.alt ? 0x1C00 : m.ctrl ? 0x1C0A : 0x1C0D);
-  if (code == "Backspace") return word(m.alt ? 0x0E00 : m.ctrl ? 0x0E7F : 0x0E08);
-  if (code == "Tab") return word(m.alt ? 0xA500 : m.ctrl ? 0x9400 : m.shift ? 0x0F00 : 0x0F09);
-  if (code == "Pause" || code == "ScrollLock") {  // keyboards without Pause put Break on Ctrl-Scroll Lock
-    if (m.ctrl) return WebKey{0, true};
-    return std::nullopt;
-  }
+  if (code == "Escape") return word(controlKeyWord(PcControlKey::Esc, m));
+  if (code == "Enter" || code == "NumpadEnter") return word(controlKeyWord(PcControlKey::Return, m));
+  if (code == "Backspace") return word(controlKeyWord(PcControlKey::Backspace, m));
+  if (code == "Tab") return word(controlKeyWord(PcControlKey::Tab, m));
+  if (code == "Pause" || code == "ScrollLock") return breakKeyPress(m);
 
   // Option on a Mac types characters as AltGr does elsewhere (Option-a "å", Option-o "ø",
   // Option-' "æ"): with Alt, a `key` beyond ASCII is that character when the code page has it,
@@ -121,10 +118,8 @@ std::optional<WebKey> webKeyWord(std::string_view code, std::string_view key, We
 
   if (m.ctrl || m.alt) {
     if (const char letter = letterOf(code, key)) {
-      if (m.alt) return word(altLetterKey(letter));
-      if (letter == 'c') return WebKey{0, true};
-      if (letter == 'v') return std::nullopt;  // the browser's paste: the text comes as a paste event
-      return word(charKey(static_cast<uint8_t>(letter - 'a' + 1)));  // Ctrl-letter
+      if (letter == 'v' && !m.alt) return std::nullopt;  // the browser's paste: the text comes as a paste event
+      return letterChordPress(letter, m);
     }
     if (m.alt) {
       if (const char c = topRowOf(code)) return word(altTopRowKey(c));

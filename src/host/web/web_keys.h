@@ -1,12 +1,15 @@
 // The page's keyboard as a PC keyboard: a browser key press (its physical `code`, the layout's
 // `key` and the modifiers) becomes the BIOS key word the PC gives for it, with the characters the
-// layout types (æ ø å included) as their code page 865 key words. Pure, and tested as a table;
+// layout types (æ ø å included) as their code page 865 key words. Only the browser's names are
+// here; what a key means is the rule of pc_keys.h. Pure, and tested as a table;
 // the page asks it for every key press, so it also decides which presses the browser never sees.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "platform/pc_keys.h"
 
 struct WebModifiers {
   bool shift = false;
@@ -15,11 +18,7 @@ struct WebModifiers {
   bool alt_graph = false; // AltGr, which types characters on the layouts that have æ ø å
 };
 
-struct WebKey {
-  uint16_t word = 0;        // BIOS key word: scan code high, character low
-  bool ctrl_break = false;  // the PC's Ctrl-Break (Ctrl-C and Ctrl-Pause), not a key word
-  bool operator==(const WebKey&) const = default;
-};
+using WebKey = PcKeyPress;
 
 // The key word of one key press, as KeyboardEvent gives it: `code` such as "KeyA", "F5",
 // "ArrowLeft", "Numpad4"; `key` the layout's meaning, such as "a", "æ", "Home", "Dead".

@@ -1,5 +1,5 @@
-// SDL key events to PC key words. Where a key has several forms the BIOS gives Alt priority over
-// Ctrl and Ctrl over Shift; so do we.
+// SDL key events to PC key words: SDL's scan codes and key codes named as PC keys, whose words
+// the shared rules of pc_keys.h give.
 #include "host/window/key_map.h"
 
 #include "platform/cp865.h"
@@ -11,11 +11,6 @@ using Mods = PcModifiers;  // Alt: the left Alt; the right one is AltGr on the l
 using Named = PcNamedKey;
 
 WindowKey word(uint16_t w) { return WindowKey{w, false}; }
-
-WindowKey namedKey(Named key, Mods m) { return word(namedKeyWord(key, m)); }
-
-// Function key 1..12.
-WindowKey fKey(int n, Mods m) { return word(functionKeyWord(n, m)); }
 
 std::optional<Named> namedOf(SDL_Scancode sc, bool num_lock) {
   switch (sc) {
@@ -56,31 +51,24 @@ std::optional<WindowKey> keyDownWord(SDL_Scancode sc, SDL_Keycode key, uint16_t 
   m.alt = (mods & KMOD_LALT) != 0;
   const bool num_lock = (mods & KMOD_NUM) != 0;
 
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return fKey(sc - SDL_SCANCODE_F1 + 1, m);
-  if (sc == SDL_SCANCODE_F11) return fKey(11, m);
-  if (sc == SDL_SCANCODE_F12) return fKey(12, m);
-  if (const auto named = namedOf(sc, num_lock)) return namedKey(*named, m);
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return word(functionKeyWord(sc - SDL_SCANCODE_F1 + 1, m));
+  if (sc == SDL_SCANCODE_F11) return word(functionKeyWord(11, m));
+  if (sc == SDL_SCANCODE_F12) return word(functionKeyWord(12, m));
+  if (const auto named = namedOf(sc, num_lock)) return word(namedKeyWord(*named, m));
 
   switch (sc) {
-    case SDL_SCANCODE_ESCAPE: return word(m.alt ? 0x0100 : 0x011B);
+    case SDL_SCANCODE_ESCAPE: return word(controlKeyWord(PcControlKey::Esc, m));
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return word(m.alt ? 0x1C00 : m.ctrl ? 0x1C0A : 0x1C0D);
-    case SDL_SCANCODE_BACKSPACE: return word(m.alt ? 0x0E00 : m.ctrl ? 0x0E7F : 0x0E08);
-    case SDL_SCANCODE_TAB: return word(m.alt ? 0xA500 : m.ctrl ? 0x9400 : m.shift ? 0x0F00 : 0x0F09);
+    case SDL_SCANCODE_KP_ENTER: return word(controlKeyWord(PcControlKey::Return, m));
+    case SDL_SCANCODE_BACKSPACE: return word(controlKeyWord(PcControlKey::Backspace, m));
+    case SDL_SCANCODE_TAB: return word(controlKeyWord(PcControlKey::Tab, m));
     case SDL_SCANCODE_PAUSE:
-    case SDL_SCANCODE_SCROLLLOCK:  // keyboards without Pause put Break on Ctrl-Scroll Lock
-      if (m.ctrl) return WindowKey{0, true};
-      return std::nullopt;
+    case SDL_SCANCODE_SCROLLLOCK: return breakKeyPress(m);
     default: break;
   }
 
   if (!m.ctrl && !m.alt) return std::nullopt;  // text input types it
-  if (key >= SDLK_a && key <= SDLK_z) {
-    const char letter = static_cast<char>('a' + (key - SDLK_a));
-    if (m.alt) return word(altLetterKey(letter));
-    if (letter == 'c') return WindowKey{0, true};
-    return word(charKey(static_cast<uint8_t>(letter - 'a' + 1)));  // Ctrl-letter
-  }
+  if (key >= SDLK_a && key <= SDLK_z) return letterChordPress(static_cast<char>('a' + (key - SDLK_a)), m);
   if (m.alt) {
     // Alt with the top row; SDL's key codes of these keys are their ASCII characters.
     if ((key >= SDLK_0 && key <= SDLK_9) || key == SDLK_MINUS || key == SDLK_EQUALS)

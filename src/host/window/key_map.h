@@ -1,6 +1,7 @@
 // The window's keyboard as a PC keyboard: a key press (SDL's physical scan code, the layout's key
 // code and the modifiers) becomes the BIOS key word the PC gives for it, and typed text (æ ø å
-// included) becomes the key words of its code page 865 characters. Pure, and tested as a table.
+// included) becomes the key words of its code page 865 characters. Only SDL's names are here; what
+// a key means is the rule of pc_keys.h. Pure, and tested as a table.
 #pragma once
 
 #include <SDL_keyboard.h>
@@ -10,11 +11,9 @@
 #include <string_view>
 #include <vector>
 
-struct WindowKey {
-  uint16_t word = 0;        // BIOS key word: scan code high, character low
-  bool ctrl_break = false;  // the PC's Ctrl-Break, not a key word
-  bool operator==(const WindowKey&) const = default;
-};
+#include "platform/pc_keys.h"
+
+using WindowKey = PcKeyPress;
 
 // The key word of a key press, for the keys that type no text or are pressed with Ctrl or the
 // left Alt: function keys, the cursor and editing keys (the keypad's with Num Lock off), Esc,

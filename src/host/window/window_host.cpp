@@ -1,11 +1,12 @@
 // The window host's SDL side: the window and its surface, into which the host draws the fitted
-// picture itself (so a blink redraws a few rows, not the window), and an event loop that sleeps in
-// SDL_WaitEventTimeout until input or the next blink phase.
+// picture itself (so a blink redraws a few rows, not the window), and the event reading that the
+// shared waits block in (SDL_WaitEventTimeout until input or the next blink phase).
 #include "host/window/window_host.h"
 
 #include <SDL.h>
 #ifdef KURVANA_WINDOW_X11
 #include <X11/Xlib.h>
+#undef None  // Xlib's name for 0; here PointerButton::None
 #endif
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "host/common/end_signals.h"
+#include "host/compose/pointer_place.h"
 #include "host/window/key_map.h"
 #include "platform/close_request.h"
 #include "platform/end_request.h"
@@ -22,11 +24,25 @@
 
 namespace {
 
-// Events the host has no use for; left out of the queue so that they never wake it.
+// Events the host has no use for; left out of the queue so that they never wake it. (Motion is
+// let in: the display wakes SDL for it anyway, and only a drag's motion goes further.)
 constexpr uint32_t kIgnoredEvents[] = {
-    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP,
-    SDL_FINGERMOTION, SDL_KEYMAPCHANGED, SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_CONTROLLERAXISMOTION,
+    SDL_KEYMAPCHANGED, SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_CONTROLLERAXISMOTION,
 };
+
+// Notches of one wheel event handed on: a flung wheel must not flood the queue.
+constexpr int kMaxWheelNotches = 8;
+
+PointerButton buttonOf(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return PointerButton::Left;
+    case SDL_BUTTON_RIGHT: return PointerButton::Right;
+    case SDL_BUTTON_MIDDLE: return PointerButton::Middle;
+    default: return PointerButton::None;  // the side buttons: the PC's mouse had none
+  }
+}
+
+uint8_t buttonBit(PointerButton button) { return static_cast<uint8_t>(1u << static_cast<int>(button)); }
 
 PrinterPort* g_printer = nullptr;  // the open window's printer port, for the end from outside
 
@@ -168,25 +184,19 @@ void WindowHost::bell() {
 
 uint8_t WindowHost::printerWrite(uint8_t byte) { return printer_.write(byte); }
 
-void WindowHost::idle() {
+void WindowHost::idle() { runIdle(*this); }
+
+void WindowHost::delay(uint32_t delay_ms) { runDelay(*this, delay_ms); }
+
+void WindowHost::prepareWait(WaitKind kind) {
   printer_.flush();
-  printer_.allowRetry();
-  // Back at a key wait with a close request still held: the program is somewhere it cannot end.
-  showCloseNotice();
-  refresh();
-  waitForInput(keyQueueLength() > 0 ? 0 : timeoutMs(UINT64_MAX));
+  if (kind == WaitKind::Idle) printer_.allowRetry();
 }
 
-void WindowHost::delay(uint32_t delay_ms) {
-  printer_.flush();
-  const uint64_t end_ms = nowMs() + delay_ms;
+void WindowHost::show() {
+  // Back at a wait with a close request still held: the program is somewhere it cannot end.
+  showCloseNotice();
   refresh();
-  while (nowMs() < end_ms) {
-    waitForInput(timeoutMs(end_ms));
-    showCloseNotice();
-    refresh();
-  }
-  if (delay_ms == 0) waitForInput(0);
 }
 
 void WindowHost::exitProgram(int code) {
@@ -205,7 +215,8 @@ void WindowHost::showCloseNotice() {
 
 int WindowHost::timeoutMs(uint64_t limit_ms) { return screen_.timeoutMs(nowMs(), limit_ms); }
 
-void WindowHost::waitForInput(int timeout_ms) {
+bool WindowHost::waitForInput(int timeout_ms) {
+  look_again_ = false;
   const uint64_t end_ms = timeout_ms < 0 ? UINT64_MAX : nowMs() + static_cast<uint64_t>(timeout_ms);
   SDL_Event event;
   for (;;) {
@@ -220,24 +231,27 @@ void WindowHost::waitForInput(int timeout_ms) {
       got = SDL_WaitEventTimeout(&event, wait_ms < 0 ? 60'000 : wait_ms);
     }
     if (got == 0) {
-      if (end_ms != UINT64_MAX && nowMs() >= end_ms) return;
-      if (wait_ms == 0) return;
+      if (end_ms != UINT64_MAX && nowMs() >= end_ms) return look_again_;
+      if (wait_ms == 0) return look_again_;
       continue;
     }
     if (handleEvent(event)) break;
   }
   while (SDL_PollEvent(&event) != 0) handleEvent(event);
+  return look_again_;
 }
 
 bool WindowHost::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       requestClose();
+      look_again_ = true;
       return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           requestClose();
+          look_again_ = true;
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -269,9 +283,81 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
       for (const uint16_t word : textInputWords(e.text.text)) any = pushKeyWord(word) || any;
       return any;
     }
-    case SDL_USEREVENT: return true;  // wake(): another thread has news for the program
+    case SDL_USEREVENT:  // wake(): another thread has news for the program
+      look_again_ = true;
+      return true;
+    default: return handlePointer(e);
+  }
+}
+
+bool WindowHost::handlePointer(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return false;  // the finger events bring it
+      const PointerButton button = buttonOf(e.button.button);
+      if (button == PointerButton::None) return false;
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      buttons_down_ = static_cast<uint8_t>(down ? buttons_down_ | buttonBit(button) : buttons_down_ & ~buttonBit(button));
+      // The pointer is on window pixel (x, y): its centre, so that the pixel's own cell is chosen.
+      pushPointer(down ? PointerAction::Press : PointerAction::Release, button, e.button.x + 0.5, e.button.y + 0.5,
+                  false);
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      // Only a drag: the pointer merely passing over the window does not wake the program.
+      if (e.motion.which == SDL_TOUCH_MOUSEID || (buttons_down_ == 0 && e.motion.state == 0)) return false;
+      pushPointer(PointerAction::Move, PointerButton::None, e.motion.x + 0.5, e.motion.y + 0.5, false);
+      return true;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches == 0) return false;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      const PointerAction action = notches > 0 ? PointerAction::WheelUp : PointerAction::WheelDown;
+      for (int n = std::min(std::abs(notches), kMaxWheelNotches); n > 0; --n)
+        pushPointer(action, PointerButton::None, x + 0.5, y + 0.5, false);
+      return true;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // One finger is the pointer; others that touch meanwhile are left alone.
+      if (e.type == SDL_FINGERDOWN && !finger_down_) {
+        finger_down_ = true;
+        finger_id_ = e.tfinger.fingerId;
+      } else if (!finger_down_ || e.tfinger.fingerId != finger_id_) {
+        return false;
+      }
+      PointerAction action = PointerAction::Move;
+      if (e.type == SDL_FINGERDOWN) action = PointerAction::Press;
+      if (e.type == SDL_FINGERUP) {
+        action = PointerAction::Release;
+        finger_down_ = false;
+      }
+      int w = 0, h = 0;
+      if (window_ != nullptr) SDL_GetWindowSize(window_, &w, &h);
+      // The finger's place comes as fractions of the window.
+      pushPointer(action, action == PointerAction::Move ? PointerButton::None : PointerButton::Left,
+                  e.tfinger.x * w, e.tfinger.y * h, true);
+      return true;
+    }
     default: return false;
   }
+}
+
+void WindowHost::pushPointer(PointerAction action, PointerButton button, double x, double y, bool touch) {
+  if (window_ == nullptr) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || w <= 0 || h <= 0) return;
+  // SDL's window points are the surface's pixels on most desktops, fewer on a high-density one.
+  const double x_px = x * surface->w / w;
+  const double y_px = y * surface->h / h;
+  const PicturePlace place = picturePlaceAt(fitPicture(1, 1, surface->w, surface->h), x_px, y_px);
+  pushPointerAt(action, button, place.fx, place.fy, touch);
 }
 
 void WindowHost::wake() {

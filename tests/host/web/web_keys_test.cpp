@@ -1,4 +1,5 @@
-// The page's key presses as PC key words: one row per press, with the word a PC keyboard gives.
+// The page's own ways of naming keys (layouts, AltGr, a Mac's Option, the browser's paste) as PC
+// key words; the words of the keys themselves are the shared key table's (tests/host/input).
 #include "host/web/web_keys.h"
 
 #include <gtest/gtest.h>
@@ -28,39 +29,14 @@ WebKey w(uint16_t word) { return WebKey{word, false}; }
 
 // Every row proves that one browser press reaches the program as the PC key (or not at all).
 TEST(WebKeys, PressesAsPcKeyWords) {
-  const WebKey brk{0, true};
   const Case cases[] = {
-      {"F1 help, not the browser's", "F1", "F1", kNone, w(0x3B00)},
-      {"F5 is the program's, no reload", "F5", "F5", kNone, w(0x3F00)},
-      {"F10", "F10", "F10", kNone, w(0x4400)},
-      {"Shift-F1", "F1", "F1", kShift, w(0x5400)},
-      {"Alt-F10", "F10", "F10", kAlt, w(0x7100)},
-      {"F12", "F12", "F12", kNone, w(0x8600)},
-      {"Left", "ArrowLeft", "ArrowLeft", kNone, w(0x4B00)},
-      {"Ctrl-Left", "ArrowLeft", "ArrowLeft", kCtrl, w(0x7300)},
-      {"Del", "Delete", "Delete", kNone, w(0x5300)},
-      {"keypad 4 with Num Lock off", "Numpad4", "ArrowLeft", kNone, w(0x4B00)},
       {"keypad 4 with Num Lock on", "Numpad4", "4", kNone, w(0x0534)},
-      {"Esc", "Escape", "Escape", kNone, w(0x011B)},
-      {"Return", "Enter", "Enter", kNone, w(0x1C0D)},
-      {"keypad Enter", "NumpadEnter", "Enter", kNone, w(0x1C0D)},
-      {"Backspace", "Backspace", "Backspace", kNone, w(0x0E08)},
-      {"Tab", "Tab", "Tab", kNone, w(0x0F09)},
-      {"Shift-Tab", "Tab", "Tab", kShift, w(0x0F00)},
-      {"a", "KeyA", "a", kNone, w(0x1E61)},
-      {"Shift-a types A", "KeyA", "A", kShift, w(0x1E41)},
-      {"space", "Space", " ", kNone, w(0x3920)},
       {"æ as code page 865", "Quote", "æ", kNone, w(0x0091)},
       {"ø as code page 865", "Semicolon", "ø", kNone, w(0x009B)},
       {"å as code page 865", "BracketLeft", "å", kNone, w(0x0086)},
       {"Å as code page 865", "BracketLeft", "Å", kShift, w(0x008F)},
-      {"Ctrl-Y deletes a line", "KeyY", "y", kCtrl, w(0x1519)},
       {"Ctrl-Y on a layout with Z and Y swapped", "KeyZ", "y", kCtrl, w(0x1519)},
-      {"Ctrl-C is Ctrl-Break", "KeyC", "c", kCtrl, brk},
-      {"Ctrl-Pause is Ctrl-Break", "Pause", "Pause", kCtrl, brk},
       {"Ctrl on a non-Latin layout by the key's place", "KeyY", "н", kCtrl, w(0x1519)},
-      {"Alt-X", "KeyX", "x", kAlt, w(0x2D00)},
-      {"Alt-1", "Digit1", "1", kAlt, w(0x7800)},
       {"AltGr types its character", "Digit2", "@", kAltGr, w(0x0340)},
       {"Ctrl-V is left to the browser, which pastes", "KeyV", "v", kCtrl, std::nullopt},
       {"Ctrl-Shift-V too", "KeyV", "V", kCtrlShift, std::nullopt},
@@ -79,7 +55,6 @@ TEST(WebKeys, PressesAsPcKeyWords) {
       {"a dead key", "Equal", "Dead", kNone, std::nullopt},
       {"a character outside code page 865", "KeyE", "€", kAltGr, std::nullopt},
       {"Ctrl with a key of no letter", "Digit5", "5", kCtrl, std::nullopt},
-      {"Pause alone", "Pause", "Pause", kNone, std::nullopt},
       {"two characters at once", "KeyA", "ab", kNone, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(webKeyWord(c.code, c.key, c.mods), c.want) << c.id;

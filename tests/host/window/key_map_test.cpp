@@ -1,5 +1,6 @@
-// The window's keys as PC key words: a table of key presses (physical key, layout key,
-// modifiers) and of typed texts.
+// The window's own ways of naming keys (SDL's left and right modifiers, Num Lock, AltGr, the
+// layout's letters) and its typed texts; the PC key words themselves are the shared key table's
+// (tests/host/input).
 #include <gtest/gtest.h>
 
 #include "host/window/key_map.h"
@@ -19,44 +20,18 @@ constexpr WindowKey kBreak{0, true};
 
 }  // namespace
 
+// SDL's forms of a press reach the PC word the shared table gives, or are left to text input.
 TEST(KeyMap, KeyPresses) {
   const KeyCase cases[] = {
-      {"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, w(0x3B00)},
-      {"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, w(0x4400)},
-      {"Shift-F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT, w(0x5400)},
-      {"Ctrl-F2", SDL_SCANCODE_F2, SDLK_F2, KMOD_RCTRL, w(0x5F00)},
-      {"Alt-F3", SDL_SCANCODE_F3, SDLK_F3, KMOD_LALT, w(0x6A00)},
-      {"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, w(0x8500)},
-      {"Shift-F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_SHIFT, w(0x8800)},
-      {"Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, w(0x4800)},
-      {"Shift-Down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LSHIFT, w(0x5000)},
-      {"Ctrl-Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, w(0x7300)},
-      {"Ctrl-PgUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_LCTRL, w(0x8400)},
-      {"Ctrl-Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LCTRL, w(0x7700)},
-      {"End", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, w(0x4F00)},
-      {"Ins", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, w(0x5200)},
-      {"Del", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, w(0x5300)},
-      {"keypad 8, Num Lock off", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, w(0x4800)},
-      {"keypad period, Num Lock off", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE, w(0x5300)},
+      {"Ctrl-F2 with the right Ctrl", SDL_SCANCODE_F2, SDLK_F2, KMOD_RCTRL, w(0x5F00)},
+      {"Shift-F12 with both Shifts", SDL_SCANCODE_F12, SDLK_F12, KMOD_SHIFT, w(0x8800)},
+      {"Shift-Down with the left Shift", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LSHIFT, w(0x5000)},
       {"keypad 8, Num Lock on: a digit to type", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, std::nullopt},
-      {"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, w(0x011B)},
-      {"Return", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, w(0x1C0D)},
-      {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, w(0x1C0D)},
-      {"Ctrl-Return", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, w(0x1C0A)},
-      {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, w(0x0E08)},
-      {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, w(0x0F09)},
-      {"Shift-Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_RSHIFT, w(0x0F00)},
-      {"Ctrl-Y", SDL_SCANCODE_Y, SDLK_y, KMOD_LCTRL, w(0x1519)},
-      {"Ctrl-A", SDL_SCANCODE_A, SDLK_a, KMOD_RCTRL, w(0x1E01)},
-      {"Ctrl-C is the break", SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, kBreak},
-      {"Ctrl-Break", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, kBreak},
-      {"Ctrl-Scroll Lock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, kBreak},
-      {"Pause alone", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, std::nullopt},
-      {"Alt-X", SDL_SCANCODE_X, SDLK_x, KMOD_LALT, w(0x2D00)},
+      {"keypad Enter with Num Lock on", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, w(0x1C0D)},
+      {"Shift-Tab with the right Shift", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_RSHIFT, w(0x0F00)},
+      {"Ctrl-A with the right Ctrl", SDL_SCANCODE_A, SDLK_a, KMOD_RCTRL, w(0x1E01)},
+      {"Ctrl-Scroll Lock with the right Ctrl", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, kBreak},
       {"Alt-Z on a layout with Z where the US keyboard has Y", SDL_SCANCODE_Y, SDLK_z, KMOD_LALT, w(0x2C00)},
-      {"Alt-Shift-A", SDL_SCANCODE_A, SDLK_a, KMOD_LALT | KMOD_LSHIFT, w(0x1E00)},
-      {"Alt-1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, w(0x7800)},
-      {"Alt-0", SDL_SCANCODE_0, SDLK_0, KMOD_LALT, w(0x8100)},
       {"letter: typed text", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, std::nullopt},
       {"shifted letter: typed text", SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, std::nullopt},
       {"AltGr with a letter: typed text", SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, std::nullopt},

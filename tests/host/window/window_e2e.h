@@ -48,6 +48,8 @@ class Program {
   // machine the client may read the next letter before that remapping, so such texts go slower.
   void type(const std::string& text);
   std::string title();
+  // xdotool's pointer, at window pixel (`x`, `y`): `actions` such as "click 1", "mousedown 1".
+  void pointer(int x, int y, const std::string& actions);
   void signal(int sig) const;
   // The close request a window manager's close button sends.
   void requestClose();

@@ -165,6 +165,15 @@ Program::Program(const Xvfb& x, const std::string& binary, std::vector<std::stri
     dup2(out, 1);
     dup2(out, 2);
     setenv("DISPLAY", x.display().c_str(), 1);
+    // The tests send signals and expect each to end the program by default; a suite started with
+    // nohup or as a background job passes its children signals ignored (SIGHUP, SIGINT, SIGQUIT),
+    // which the program rightly keeps. The child starts as from an interactive shell instead.
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     // Sanitizer builds: the desktop libraries' own lifetime allocations are not leaks of ours.
     const char* lsan = std::getenv("LSAN_OPTIONS");
     const std::string suppressions = std::string("suppressions=") + KURVANA_LSAN_SUPPRESSIONS +
@@ -200,6 +209,11 @@ void Program::keys(const std::string& keys) {
 void Program::type(const std::string& text) {
   const bool beyond_ascii = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
   x_.x("xdotool windowfocus --sync " + window() + " type --delay " + (beyond_ascii ? "150 " : "30 ") + quote(text));
+}
+
+void Program::pointer(int x, int y, const std::string& actions) {
+  x_.x("xdotool mousemove --sync --window " + window() + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+       actions);
 }
 
 std::string Program::title() { return trimmed(x_.x("xdotool getwindowname " + window()).out); }

@@ -2,14 +2,17 @@
 // end-to-end tests: it shows the key words it receives on a text screen, draws a graphics frame
 // through the graphics library on 'g' (Esc back to text), and ends on 'q'; 'r' registers a last
 // save (LAST.FNK) for an end from outside and 'b' keeps it busy for ever. Every key word also
-// goes to standard output with the Ctrl-Break flag ("3B00 0"), so a test can read them exactly.
+// goes to standard output with the Ctrl-Break flag ("3B00 0"), so a test can read them exactly,
+// and so does every pointer event, with its cell and pixel ("P press left 10 5 0 0 mouse").
 #include <cstdio>
 #include <string>
 
+#include "platform/dos.h"
 #include "platform/dos_files.h"
 #include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
+#include "platform/pointer_bios.h"
 #include "platform/video_bios.h"
 #include "probe_frame.h"
 #include "shell/kurvana_main.h"
@@ -34,6 +37,37 @@ std::string lastSave() {
 
 uint16_t g_keys[8] = {};
 int g_count = 0;
+char g_pointer[81] = "POINTER -";
+
+const char* actionName(PointerAction a) {
+  switch (a) {
+    case PointerAction::Move: return "move";
+    case PointerAction::Press: return "press";
+    case PointerAction::Release: return "release";
+    case PointerAction::WheelUp: return "wheelup";
+    case PointerAction::WheelDown: return "wheeldown";
+  }
+  return "?";
+}
+
+const char* buttonName(PointerButton b) {
+  switch (b) {
+    case PointerButton::None: return "none";
+    case PointerButton::Left: return "left";
+    case PointerButton::Right: return "right";
+    case PointerButton::Middle: return "middle";
+  }
+  return "?";
+}
+
+// Standard output gets the event; the text screen's row 4 shows the last one.
+void reportPointer(const PointerEvent& e) {
+  std::printf("P %s %s %d %d %d %d %s\n", actionName(e.action), buttonName(e.button), e.column, e.row, e.x_px,
+              e.y_px, e.touch ? "touch" : "mouse");
+  std::fflush(stdout);
+  std::snprintf(g_pointer, sizeof g_pointer, "POINTER %s %s %d %d", actionName(e.action), buttonName(e.button),
+                e.column, e.row);
+}
 
 void paint() {
   const uint32_t base = activePageLinear();
@@ -46,6 +80,7 @@ void paint() {
   put(0, 2, line, 0x1F);
   std::snprintf(line, sizeof line, "BREAK %d", (biosByte(kBiosCtrlBreak) & 0x80) != 0 ? 1 : 0);
   put(0, 3, line, 0x1F);
+  put(0, 4, g_pointer, 0x1F);
   put(0, 5, "\xC9\xCD\xCD\xBB \xB0\xB1\xB2\xDB", 0x1E);
   put(0, 6, "\xC8\xCD\xCD\xBC", 0x4F);
   biosSetCursorShape(0x20, 0);
@@ -56,6 +91,12 @@ void paint() {
 int kurvanaMain() {
   paint();
   for (;;) {
+    while (!biosKeyWaiting() && !pointerWaiting()) dosIdle();
+    if (pointerWaiting()) {
+      reportPointer(takePointer());
+      if (!graphicsScreen().active) paint();
+      continue;
+    }
     const uint16_t key = biosTakeKey();
     for (int i = 0; i < 7; ++i) g_keys[i] = g_keys[i + 1];
     g_keys[7] = key;
