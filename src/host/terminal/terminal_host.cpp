@@ -266,25 +266,14 @@ void TerminalHost::bell() {
 
 uint8_t TerminalHost::printerWrite(uint8_t byte) { return printer_.write(byte); }
 
-void TerminalHost::idle() {
-  printer_.flush();
-  printer_.allowRetry();
-  refresh();
-  pushKeys();
-  // The program may call in while keys are still queued; then only pick up what has arrived.
-  waitForInput(keyQueueLength() > 0 ? 0 : timeoutMs(UINT64_MAX));
-}
+void TerminalHost::idle() { runIdle(*this); }
 
-void TerminalHost::delay(uint32_t delay_ms) {
+void TerminalHost::delay(uint32_t delay_ms) { runDelay(*this, delay_ms); }
+
+void TerminalHost::prepareWait(WaitKind kind) {
   printer_.flush();
-  const uint64_t end_ms = nowMs() + delay_ms;
-  refresh();
-  // A key or a pointer event read meanwhile ends the pause.
-  while (nowMs() < end_ms && keyQueueLength() == 0 && !pointerWaiting()) {
-    waitForInput(timeoutMs(end_ms));
-    refresh();  // only the blink phase or the terminal's size can have changed meanwhile
-  }
-  if (delay_ms == 0) waitForInput(0);
+  if (kind == WaitKind::Idle) printer_.allowRetry();
+  pushKeys();
 }
 
 void TerminalHost::exitProgram(int code) {
@@ -310,14 +299,15 @@ int TerminalHost::timeoutMs(uint64_t limit_ms) {
   return static_cast<int>(std::min<uint64_t>(due - now, 60'000));
 }
 
-void TerminalHost::waitForInput(int timeout_ms) {
+bool TerminalHost::waitForInput(int timeout_ms) {
   pollfd fds[2] = {{g_term.in_fd, POLLIN, 0}, {g_term.wake[0], POLLIN, 0}};
   int ready = 0;
   {
     const ProgramWait wait;  // an ending signal may make the last save meanwhile
     ready = ::poll(fds, 2, timeout_ms);
   }
-  if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+  const bool woken = ready > 0 && (fds[1].revents & POLLIN) != 0;  // wake(), a resize, a continue
+  if (woken) {
     char drain[64];
     while (::read(g_term.wake[0], drain, sizeof drain) > 0) {
     }
@@ -342,6 +332,7 @@ void TerminalHost::waitForInput(int timeout_ms) {
   queueKeys();
   queuePointer();
   pushKeys();
+  return woken;
 }
 
 void TerminalHost::queriesSent(const char* queries, std::size_t size) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/common/held_keys.h"
+#include "host/common/host_wait.h"
 #include "host/common/printer_port.h"
 #include "host/terminal/caps/terminal_caps.h"
 #include "host/terminal/cells/graph_cells.h"
@@ -28,7 +29,7 @@ const char* unusableTerminalReason(const char* term);
 // body of "ESC P 1 $ r 2 SP q ESC \" for instance; -1 when the body is no such report.
 int cursorStyleFromReply(const TermReply& reply);
 
-class TerminalHost final : public Host {
+class TerminalHost final : public Host, private HostWaits {
  public:
   TerminalHost() = default;
   ~TerminalHost() override;
@@ -56,13 +57,17 @@ class TerminalHost final : public Host {
   [[noreturn]] void exitProgram(int code) override;
 
  private:
+  // The shared waits' steps (host_wait.h): the printer port's bytes out and held keys in; the
+  // screen.
+  void prepareWait(WaitKind kind) override;
+  void show() override { refresh(); }
   void refresh();
   // Waits up to `timeout_ms` (-1: without limit) for input, reads it into the key queue and
   // resolves a lone Esc whose time is up.
-  void waitForInput(int timeout_ms);
+  bool waitForInput(int timeout_ms) override;
   // Milliseconds until the next thing the host must act on (a blink phase, the Esc timeout) or
   // until `limit_ms`, whichever is first; -1 when nothing is due.
-  int timeoutMs(uint64_t limit_ms);
+  int timeoutMs(uint64_t limit_ms) override;
   // Decoded keys into the host's queue, in the order typed (Ctrl-Break among them): dropped while
   // the too-small notice shows, and once the queue is full the rest of the burst with one bell.
   void queueKeys();
