@@ -4,6 +4,7 @@
 
 #include "dialogs/file_dialogs.h"
 #include "dialogs/messages.h"
+#include "dialogs/printout_notice.h"
 #include "dialogs/selection_dialogs.h"
 #include "functions/function_table.h"
 #include "functions/option_file.h"
@@ -79,6 +80,7 @@ int kurvanaMain() {
   standardSetup.graphMode = static_cast<int16_t>(mode);
   registerHotKeys();
   setHotKeyBinder(registerHotKeys);  // the graph screen binds them again on its way back
+  setIdleHook(showPrintoutNotice);  // a lost printout is told at the next key wait of a text screen
   resetAllFunctions();
   // From here on a set with unsaved changes is saved in a new file if the program is ended from
   // outside (the terminal closes, SIGTERM).
