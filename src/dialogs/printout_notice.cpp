@@ -6,12 +6,13 @@
 #include <optional>
 
 #include "dialogs/messages.h"
+#include "platform/machine.h"
 #include "platform/printer_notice.h"
 
 namespace {
 
-constexpr size_t kMaxText = 62;  // the window's right column is the length + 17: 79 at most
-constexpr size_t kMinTarget = 12;
+constexpr size_t kMaxText = 63;  // the window's right column is the length + 17: 80 at most
+constexpr size_t kMinTarget = 8;  // "|lpr -.." still says which command
 
 bool g_showing = false;  // the window is open; the key reads inside it run this hook again
 
@@ -28,8 +29,15 @@ std::string printoutNoticeText(const std::string& target, const std::string& rea
   return head + where + "): " + why;
 }
 
+// The text modes: 0 to 3 (colour) and 7 (mono). The graph screen reads keys too, in a graphics
+// mode, where a text window would be drawn unseen; the notice waits until the screen is left.
+bool onTextScreen() {
+  const int mode = biosByte(kBiosVideoMode) & 0x7F;
+  return mode <= 3 || mode == 7;
+}
+
 void showPrintoutNotice() {
-  if (g_showing) return;
+  if (g_showing || !onTextScreen()) return;
   const std::optional<PrinterNotice> notice = takePrinterNotice();
   if (!notice) return;
   g_showing = true;

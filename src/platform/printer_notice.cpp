@@ -16,6 +16,11 @@ void postPrinterNotice(const std::string& target, const std::string& reason) {
   g_pending = PrinterNotice{target, reason, lost};
 }
 
+bool printerNoticePending() {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  return g_pending.has_value();
+}
+
 std::optional<PrinterNotice> takePrinterNotice() {
   const std::lock_guard<std::mutex> lock(g_lock);
   std::optional<PrinterNotice> taken = std::move(g_pending);

@@ -15,6 +15,8 @@ struct PrinterNotice {
 
 // Any thread: replaces a notice not taken yet, adding to its count.
 void postPrinterNotice(const std::string& target, const std::string& reason);
+// Any thread: a notice waits to be taken.
+bool printerNoticePending();
 // The program's thread: the notice waiting, if any, which is then gone.
 std::optional<PrinterNotice> takePrinterNotice();
 // Nothing waiting, as at power-on. For tests.

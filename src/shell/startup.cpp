@@ -39,6 +39,13 @@ bool driverSupported(int driver) {
 // save dialog's own key read, it opens the dialog again on top.
 void saveHotKey() { saveFunctionsDialog(); }
 
+// Back on the text screen from the graph screen: the hot keys again, and a printout lost while
+// the graph screen was up is told now (the main menu waits for its key without the idle hook).
+void backOnTextScreen() {
+  registerHotKeys();
+  showPrintoutNotice();
+}
+
 }  // namespace
 
 void registerHotKeys() {
@@ -79,7 +86,7 @@ int kurvanaMain() {
   standardSetup.graphDriver = static_cast<int16_t>(driver);
   standardSetup.graphMode = static_cast<int16_t>(mode);
   registerHotKeys();
-  setHotKeyBinder(registerHotKeys);  // the graph screen binds them again on its way back
+  setHotKeyBinder(backOnTextScreen);  // the graph screen binds them again on its way back
   setIdleHook(showPrintoutNotice);  // a lost printout is told at the next key wait of a text screen
   resetAllFunctions();
   // From here on a set with unsaved changes is saved in a new file if the program is ended from

@@ -22,7 +22,8 @@ namespace {
 
 constexpr size_t kMaxPrintoutBytes = 8u << 20;  // far beyond any dump; a runaway printout is cut
 constexpr size_t kMaxQueued = 8;                 // printouts waiting behind the one on its way (QueueFull)
-constexpr int kPrinterTermWaitMs = 500;          // from TERM to KILL for a command still running at the end
+constexpr int kPrinterTermWaitMs = 500;
+constexpr int kNoticeWakeMs = 400;               // how often the program is woken for a notice it has not taken          // from TERM to KILL for a command still running at the end
 
 }  // namespace
 
@@ -59,7 +60,17 @@ void writerLoop(std::shared_ptr<PrinterPort::Shared> s) {
   pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
   std::unique_lock<std::mutex> lock(s->lock);
   for (;;) {
-    s->changed.wait(lock, [&] { return !s->queue.empty() || s->abandon.load(); });
+    const auto work = [&] { return !s->queue.empty() || s->abandon.load(); };
+    // A notice not taken yet: the program may have been waiting where it is not shown (the graph
+    // screen), and its next wait (the menu's) may block for good. It is woken again until the
+    // notice is taken, which happens at its first key wait on a text screen.
+    while (!work()) {
+      if (!printerNoticePending()) {
+        s->changed.wait(lock, work);
+      } else if (!s->changed.wait_for(lock, std::chrono::milliseconds(kNoticeWakeMs), work)) {
+        host().wake();
+      }
+    }
     if (s->abandon.load()) return;
     auto [target, bytes] = std::move(s->queue.front());
     s->queue.pop_front();

@@ -284,6 +284,13 @@ DeliveryResult deliverToSpooler(const std::string& queue, PaperLayout layout, co
   return result;
 }
 
+// A message of the shell without its "sh: 1: " (the shell's name and the command's line).
+std::string shellMessage(const std::string& line) {
+  if (line.rfind("sh: ", 0) != 0) return line;
+  const size_t colon = line.find(": ", 4);
+  return colon == std::string::npos ? line : line.substr(colon + 2);
+}
+
 // Keeps printable ASCII of a command's message; the window shows code page 865 only.
 std::string plainText(const std::string& text) {
   std::string out;
@@ -343,31 +350,33 @@ std::string deliveryReason(const DeliveryResult& r) {
 }
 
 std::string deliveryReasonNorwegian(const DeliveryResult& r) {
-  auto systemText = [&]() -> std::string {
+  // What the window has room for: the cause alone where it says enough (a missing folder is why
+  // the file cannot be opened), else the system's own text after what failed.
+  auto systemText = [&](const char* failed) -> std::string {
     switch (r.error_number) {
-      case ENOSPC: case EDQUOT: return "disken er full"_cp;
+      case ENOSPC: case EDQUOT: return "disken er full";
       case ENOENT: case ENOTDIR: return "mappen finnes ikke";
       case EACCES: case EPERM: return "ingen tilgang";
       case EROFS: return "disken er skrivebeskyttet";
       case EISDIR: return "det er en mappe";
-      default: return plainText(std::strerror(r.error_number));
+      default: return std::string(failed) + plainText(std::strerror(r.error_number));
     }
   };
   switch (r.fault) {
     case DeliveryFault::None: return "";
-    case DeliveryFault::SpoolerNotRunning: return "utskriftssystemet (CUPS) kjører ikke"_cp;
+    case DeliveryFault::SpoolerNotRunning: return "CUPS kjører ikke"_cp;
     case DeliveryFault::NoDefaultPrinter: return "CUPS har ingen standardskriver";
     case DeliveryFault::NoSuchQueue: return "CUPS har ingen skriver med det navnet";
     case DeliveryFault::SpoolerRefused: return "CUPS avviste jobben: " + plainText(r.detail);
     case DeliveryFault::NoPicture: return "utskriften har ikke noe bilde";
-    case DeliveryFault::CannotOpen: return std::string("kan ikke åpnes: "_cp) + systemText();
-    case DeliveryFault::CannotWrite: return "kan ikke skrives: " + systemText();
+    case DeliveryFault::CannotOpen: return systemText("kan ikke åpnes: "_cp);
+    case DeliveryFault::CannotWrite: return systemText("skrivefeil: ");
     case DeliveryFault::NoReader: return "ingen leser fra FIFO-en";
     case DeliveryFault::Stalled: return "skriveren tok ikke imot noe";
     case DeliveryFault::CommandNotStarted: return "kommandoen kan ikke startes";
     case DeliveryFault::CommandFailed:
-      return r.detail.empty() ? "kommandoen endte med status " + std::to_string(r.status)
-                              : "status " + std::to_string(r.status) + ": " + plainText(r.detail);
+      // Its own message says more than the status; the shell's prefix ("sh: 1: ") says nothing.
+      return r.detail.empty() ? "kommandoen endte med status " + std::to_string(r.status) : plainText(shellMessage(r.detail));
     case DeliveryFault::CommandSignalled: return "kommandoen endte av signal " + std::to_string(r.status);
     case DeliveryFault::GivenUp: return "programmet ble avsluttet først"_cp;
     case DeliveryFault::QueueFull: return "8 utskrifter ventet allerede";

@@ -62,19 +62,19 @@ TEST(PrinterFailure, EveryKindIsToldWithItsReason) {
     const char* english;        // in the line on standard error
   };
   const Case cases[] = {
-      {"missing folder", (dir / "nowhere" / "KURVANA.PRN").string(), "kan ikke åpnes: mappen finnes ikke",
+      {"missing folder", (dir / "nowhere" / "KURVANA.PRN").string(), "mappen finnes ikke",
        "cannot open: No such file or directory"},
-      {"disk full", "/dev/full", "kan ikke skrives: disken er full", "cannot write: No space left on device"},
-      {"a folder", dir.string(), "kan ikke åpnes: det er en mappe", "cannot open: Is a directory"},
+      {"disk full", "/dev/full", "disken er full", "cannot write: No space left on device"},
+      {"a folder", dir.string(), "det er en mappe", "cannot open: Is a directory"},
       {"command fails", "|false", "kommandoen endte med status 1", "the command ended with status 1"},
-      {"no such command", "|nosuchcommand", "status 127: sh: 1: nosuchcommand: not found",
+      {"no such command", "|nosuchcommand", "nosuchcommand: not found",
        "the command ended with status 127: sh: 1: nosuchcommand: not found"},
-      {"command not there", "|/nonexistent/x", "status 127: sh: 1: /nonexistent/x: not found",
+      {"command not there", "|/nonexistent/x", "/nonexistent/x: not found",
        "the command ended with status 127: sh: 1: /nonexistent/x: not found"},
-      {"command's message", "|echo 'lp: no such printer' >&2; exit 3", "status 3: lp: no such printer",
+      {"command's message", "|echo 'lp: no such printer' >&2; exit 3", "lp: no such printer",
        "the command ended with status 3: lp: no such printer"},
       {"command killed", "|kill -9 $$", "kommandoen endte av signal 9", "the command ended of signal 9"},
-      {"no spooler", "cups:PDF", "utskriftssystemet (CUPS) kjører ikke", "the print spooler is not running"},
+      {"no spooler", "cups:PDF", "CUPS kjører ikke", "the print spooler is not running"},
   };
   // No spooler at this address: the connection is refused.
   setenv("CUPS_SERVER", (dir / "no-cupsd.sock").c_str(), 1);
