@@ -68,15 +68,21 @@ TEST(PrnPdf, OnePagePerPrinterPageAtTheSheetsSize) {
     const char* paper;
     int pages;
     double width_pt, height_pt;
+    bool screen;  // the default layout; else --dot-matrix
   };
   const Case cases[] = {
-      {"ONE.PRN", "letter", 1, 612, 792},
-      {"TWO.PRN", "letter", 2, 612, 792},
-      {"TWO.PRN", "a4", 2, 210 / 25.4 * 72, 297 / 25.4 * 72},
+      {"ONE.PRN", "letter", 1, 612, 792, false},
+      {"TWO.PRN", "letter", 2, 612, 792, false},
+      {"TWO.PRN", "a4", 2, 210 / 25.4 * 72, 297 / 25.4 * 72, false},
+      // The screen's shape: a sheet per dump, turned, since 4:3 is larger that way.
+      {"TWO.PRN", "letter", 2, 792, 612, true},
+      {"TWO.PRN", "a4", 2, 297 / 25.4 * 72, 210 / 25.4 * 72, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " " + c.paper);
-    const ToolRun r = runTool(prnToolMain, {c.file, "-o", "out.pdf", "--paper", c.paper});
+    SCOPED_TRACE(std::string(c.file) + " " + c.paper + (c.screen ? " screen" : " dot-matrix"));
+    std::vector<std::string> args = {c.file, "-o", "out.pdf", "--paper", c.paper};
+    if (!c.screen) args.push_back("--dot-matrix");
+    const ToolRun r = runTool(prnToolMain, args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(std::to_string(c.pages) + (c.pages == 1 ? " page: out.pdf\n" : " pages: out.pdf\n")),
               std::string::npos)

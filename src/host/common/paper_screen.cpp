@@ -73,13 +73,17 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::optional<std::vector<DumpPicture>> readScreenDumps(std::span<const uint8_t> stream) {
+std::optional<std::vector<DumpPicture>> readScreenDumps(std::span<const uint8_t> stream,
+                                                        std::vector<std::pair<size_t, size_t>>* spans) {
   std::vector<DumpPicture> dumps;
   size_t at = 0;
+  if (spans != nullptr) spans->clear();
   while (at < stream.size()) {
+    const size_t from = at;
     std::optional<DumpPicture> d = readDump(stream, &at);
     if (!d) return std::nullopt;
     dumps.push_back(std::move(*d));
+    if (spans != nullptr) spans->emplace_back(from, at);
   }
   if (dumps.empty()) return std::nullopt;
   return dumps;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/common/paper_render.h"
@@ -30,7 +31,9 @@ struct DumpPicture {
 // The dumps `stream` consists of, in order: each a prologue, bands of eight rows of one width
 // (seven blanks, one bit image, CR LF), the epilogue. nullopt when any byte is not part of such a
 // dump, or there is none.
-std::optional<std::vector<DumpPicture>> readScreenDumps(std::span<const uint8_t> stream);
+// `spans`, when not null, receives each dump's bytes as [from, to) offsets.
+std::optional<std::vector<DumpPicture>> readScreenDumps(std::span<const uint8_t> stream,
+                                                        std::vector<std::pair<size_t, size_t>>* spans = nullptr);
 
 // Where the picture lies on its page, in inches from the page's top-left corner; the page is
 // `page_width_in` x `page_height_in` (the sheet turned when `landscape`).
