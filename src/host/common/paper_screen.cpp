@@ -1,6 +1,6 @@
-// Recognising screen dumps byte by byte, and drawing their pictures onto sheets: in PDF each row's
-// runs of ink are rectangles of one path per page; in pictures each page pixel takes the ink of the
-// screen pixel under its centre.
+// Recognising screen dumps byte by byte, and drawing their pictures onto sheets: in PDF the ink is
+// a one-bit image mask painted in the ribbon's colour; in pictures each page pixel takes the ink
+// of the screen pixel under its centre.
 #include "host/common/paper_screen.h"
 
 #include <cairo-pdf.h>
@@ -142,25 +142,29 @@ std::string screenPagesPdf(const std::vector<DumpPicture>& pictures, const Paper
   cairo_set_source_rgb(cr, ((kInkRgb >> 16) & 0xFF) / 255.0, ((kInkRgb >> 8) & 0xFF) / 255.0, (kInkRgb & 0xFF) / 255.0);
   for (const DumpPicture& p : pictures) {
     if (p.width_px > 0 && p.height_px > 0) {
+      // The ink as a one-bit mask, one sample per screen pixel, shown without smoothing: the
+      // pixels stay sharp squares at any zoom and the page stays small and quick to make.
+      cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, p.width_px, p.height_px);
+      cairo_surface_flush(mask);
+      unsigned char* data = cairo_image_surface_get_data(mask);
+      const int stride = cairo_image_surface_get_stride(mask);
+      for (int y = 0; y < p.height_px; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+        const uint8_t* ink = p.ink.data() + static_cast<size_t>(y) * static_cast<size_t>(p.width_px);
+        for (int x = 0; x < p.width_px; ++x)
+          if (ink[x] != 0) row[x / 32] |= 1u << (x % 32);  // A1: bit x % 32 of the native word
+      }
+      cairo_surface_mark_dirty(mask);
       cairo_save(cr);
       // Screen pixels as units: the box's corner, then one unit per pixel each way.
       cairo_translate(cr, box.x_in * kPointsPerInch, box.y_in * kPointsPerInch);
       cairo_scale(cr, box.width_in * kPointsPerInch / p.width_px, box.height_in * kPointsPerInch / p.height_px);
-      cairo_new_path(cr);
-      for (int y = 0; y < p.height_px; ++y) {
-        const uint8_t* row = p.ink.data() + static_cast<size_t>(y) * static_cast<size_t>(p.width_px);
-        for (int x = 0; x < p.width_px;) {
-          if (row[x] == 0) {
-            ++x;
-            continue;
-          }
-          const int first = x;
-          while (x < p.width_px && row[x] != 0) ++x;
-          cairo_rectangle(cr, first, y, x - first, 1);
-        }
-      }
-      cairo_fill(cr);
+      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
+      cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+      cairo_mask(cr, pattern);
+      cairo_pattern_destroy(pattern);
       cairo_restore(cr);
+      cairo_surface_destroy(mask);
     }
     cairo_show_page(cr);
   }
