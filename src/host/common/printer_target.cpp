@@ -366,7 +366,7 @@ std::string deliveryReasonNorwegian(const DeliveryResult& r) {
     case DeliveryFault::None: return "";
     case DeliveryFault::SpoolerNotRunning: return "CUPS kjører ikke"_cp;
     case DeliveryFault::NoDefaultPrinter: return "CUPS har ingen standardskriver";
-    case DeliveryFault::NoSuchQueue: return "CUPS har ingen skriver med det navnet";
+    case DeliveryFault::NoSuchQueue: return "ukjent skriver i CUPS";
     case DeliveryFault::SpoolerRefused: return "CUPS avviste jobben: " + plainText(r.detail);
     case DeliveryFault::NoPicture: return "utskriften har ikke noe bilde";
     case DeliveryFault::CannotOpen: return systemText("kan ikke åpnes: "_cp);
