@@ -80,8 +80,6 @@ std::string describePrinterTarget(const PrinterTarget& target);
 // Delivers one printout.
 DeliveryResult deliverPrintout(const PrinterTarget& target, const std::string& bytes, const DeliveryLimits& limits);
 
-// Collects the commands of earlier printouts that have ended; never waits.
-void reapPrinterCommands();
 // Ends the commands of printouts still running: TERM to each one's process group, then, after
 // `term_wait_ms`, KILL to whatever is left, and collects them. Called at the end of the program so
 // that no process of it outlives it. Returns how many were running.
