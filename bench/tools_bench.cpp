@@ -23,6 +23,7 @@
 #include "tools/kurvana-plot/plot_vector.h"
 #include "host/common/paper_pdf.h"
 #include "host/common/paper_render.h"
+#include "host/common/paper_screen.h"
 #include "host/common/printer_stream.h"
 
 #include "bench_functions.h"
@@ -65,8 +66,11 @@ void toolPlotVector(benchmark::State& state, VectorFormat format) {
   for (auto _ : state) {
     if (!loadPlotSet(input).empty()) state.SkipWithError("set refused");
     std::vector<DrawCall> calls;
-    const GraphicsScreen picture = drawPlot(host, true, nullptr, &calls);
-    const std::string out = vectorPicture(calls, picture, 1, 1, format);
+    ExactGeometry exact;
+    const GraphicsScreen picture = drawPlot(host, true, nullptr, &calls, &exact);
+    uint8_t colours[26] = {};
+    for (int f = 0; f < 26; ++f) colours[f] = static_cast<uint8_t>(functionTable.functions[f].colour);
+    const std::string out = vectorPicture(calls, exact, picture, colours, FigureOptions{}, format);
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (f == nullptr || std::fwrite(out.data(), 1, out.size(), f) != out.size()) state.SkipWithError("not written");
     if (f != nullptr) std::fclose(f);
@@ -106,6 +110,23 @@ void toolPrnPdf(benchmark::State& state) {
   std::remove(file.c_str());
 }
 
+// The print spooler's job from the D key's bytes: the dump recognised and drawn as a PDF page in
+// the screen's shape, what the writer thread does before it hands the job to the spooler.
+void spoolerPagePdf(benchmark::State& state) {
+  const std::string stream = dumpOf26();
+  if (stream.empty()) state.SkipWithError("set refused");
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+  size_t size = 0;
+  for (auto _ : state) {
+    const auto dumps = readScreenDumps(bytes);
+    if (!dumps) state.SkipWithError("not a screen dump");
+    const std::string pdf = screenPagesPdf(*dumps, kA4Paper);
+    benchmark::DoNotOptimize(pdf.data());
+    size = pdf.size();
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+}
+
 void toolPrn(benchmark::State& state) {
   HeadlessHost host;
   PlotInput input;
@@ -133,5 +154,6 @@ BENCHMARK_CAPTURE(toolPlot, cga, Adapter::Cga)->Name("tool/plot/cga")->Unit(benc
 BENCHMARK_CAPTURE(toolPlot, hercules, Adapter::Hercules)->Name("tool/plot/hercules")->Unit(benchmark::kMillisecond);
 BENCHMARK(toolPrn)->Name("tool/prn")->Unit(benchmark::kMillisecond);
 BENCHMARK(toolPrnPdf)->Name("tool/prn/pdf")->Unit(benchmark::kMillisecond);
+BENCHMARK(spoolerPagePdf)->Name("printer/spooler-page")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(toolPlotVector, svg, VectorFormat::Svg)->Name("tool/plot/svg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(toolPlotVector, pdf, VectorFormat::Pdf)->Name("tool/plot/pdf")->Unit(benchmark::kMillisecond);

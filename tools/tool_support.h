@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
+
 // A tool's entry: the arguments after the program name, standard input, and the texts for
 // standard output and standard error; returns the exit status.
 using ToolMain = int (*)(const std::vector<std::string>& args, std::FILE* in, std::string* out, std::string* err);
 
-// Runs `tool` on main()'s arguments and writes its texts out, standard output first.
-int runTool(ToolMain tool, int argc, char** argv);
+// Runs `tool` on main()'s arguments and writes its texts out, standard output first. Standard
+// output that cannot be written (a full disk, a closed pipe), also when that shows only at its
+// flush or close, is told on standard error as "NAME: standard output: cannot write: REASON" and
+// makes the exit status 1.
+int runTool(ToolMain tool, const char* name, int argc, char** argv);
 
 // One argument: a long option with its value attached ("--dpi=300") split at the '='.
 struct ToolArg {
@@ -43,3 +48,18 @@ bool readFileUpTo(const std::string& path, std::size_t limit, std::vector<uint8_
 
 // "dir/NAME.EXT" as "NAME" (a name that starts with its only dot keeps it).
 std::string fileStem(const std::string& path);
+
+// The extension of the file name in `path`, lower case, with its dot (".png"); "" without one.
+std::string lowerExtension(const std::string& path);
+
+// Writes `bytes` to `path` (created or truncated; a FIFO or a device is written as it is). ""
+// when every byte went out and the close reported nothing, else the system's reason.
+std::string writeOutputFile(const std::string& path, const std::string& bytes);
+
+// True when `path` exists and is not a regular file (a device, a FIFO, a socket): a tool writes
+// there only the one output it was given and never files beside it.
+bool isSpecialFile(const std::string& path);
+
+// The screen as an indexed PNG file's bytes (platform/graphics/png_io.h); empty when it cannot be
+// encoded.
+std::string pngBytes(const GraphicsScreen& screen);

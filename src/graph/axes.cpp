@@ -22,16 +22,42 @@ constexpr int kUnitTextSize = 512;
 
 enum class Side { XNegative, XPositive, YNegative, YPositive };
 
+AxisLineObserver g_axis_observer = nullptr;
+void* g_axis_context = nullptr;
+
+// The line just drawn, told with its exact ends: `on_x` places values across, else down; a
+// value's place is the origin's pixel plus value times scale, as mapX and mapY compute it.
+void reportLine(bool across, double from, double to, double at) {
+  if (g_axis_observer == nullptr) return;
+  const GraphState& g = graphState;
+  const auto place = [&](bool x, double v) {
+    return x ? g.plotLeft + std::trunc(g.xOrigin) + v * g.xScale : g.plotTop + std::trunc(g.yOrigin) - v * g.yScale;
+  };
+  if (across)
+    g_axis_observer(place(true, from), g.plotTop + at, place(true, to), g.plotTop + at, g_axis_context);
+  else
+    g_axis_observer(g.plotLeft + at, place(false, from), g.plotLeft + at, place(false, to), g_axis_context);
+}
+
 void markAt(Side side, double v, const FunctionDef& main) {
   const GraphState& g = graphState;
   const bool on_x = side == Side::XNegative || side == Side::XPositive;
   const int pos = on_x ? mapX(v) : mapY(v);
   const int ox = toPixel(g.xOrigin);
   const int oy = toPixel(g.yOrigin);
-  if (on_x)
+  if (on_x) {
     line(pos, oy - 2, pos, toPixel(g.yOrigin + 2));
-  else
+    if (g_axis_observer != nullptr) {
+      const double x = g.plotLeft + std::trunc(g.xOrigin) + v * g.xScale;
+      g_axis_observer(x, g.plotTop + oy - 2, x, g.plotTop + toPixel(g.yOrigin + 2), g_axis_context);
+    }
+  } else {
     line(ox - 2, pos, ox + 2, pos);
+    if (g_axis_observer != nullptr) {
+      const double y = g.plotTop + std::trunc(g.yOrigin) - v * g.yScale;
+      g_axis_observer(g.plotLeft + ox - 2, y, g.plotLeft + ox + 2, y, g_axis_context);
+    }
+  }
   if (!main.showUnitNumbers) return;
   char text[kUnitTextSize] = {};
   std::snprintf(text, sizeof text, "%0.*f", std::clamp<int>(main.unitDecimals, 0, kMaxDecimals), v);
@@ -84,10 +110,17 @@ void drawCoordinateSystem(const FunctionDef& main) {
     const int oy = toPixel(g.yOrigin);
     const int ox = toPixel(g.xOrigin);
     line(mapX(g.winXMin), oy, mapX(g.winXMax), oy);
+    reportLine(true, g.winXMin, g.winXMax, oy);
     line(ox, mapY(g.winYMin), ox, mapY(g.winYMax));
+    reportLine(false, g.winYMin, g.winYMax, ox);
   }
   if (main.showUnitMarks) {
     marksOnAxis(true, main.xStep, main);
     marksOnAxis(false, main.yStep, main);
   }
+}
+
+void setAxisLineObserver(AxisLineObserver observer, void* context) {
+  g_axis_observer = observer;
+  g_axis_context = context;
 }

@@ -2,6 +2,7 @@
 // each point placed by the pen rules in order.
 #include "graph/curves.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -40,6 +41,22 @@ PointPlacement placePoint(int px, int py, bool fault, bool raiseNotice) {
   return placed;
 }
 
+// The exact place of a value on each axis, clamped as mapX and mapY clamp it, before truncation;
+// absolute, as the plot area's viewport places the pixel.
+double exactX(double value) {
+  const GraphState& g = graphState;
+  if (value > g.winXMax) value = g.winXMax;
+  else if (!(value >= g.winXMin)) value = g.winXMin;
+  return g.plotLeft + std::trunc(g.xOrigin) + value * g.xScale;
+}
+
+double exactY(double value) {
+  const GraphState& g = graphState;
+  if (value > g.winYMax) value = g.winYMax;
+  else if (!(value >= g.winYMin)) value = g.winYMin;
+  return g.plotTop + std::trunc(g.yOrigin) - value * g.yScale;
+}
+
 void report(int function, bool inverse, double at, const SampleValue& result, PointPlacement placed) {
   if (g_observer == nullptr) return;
   CurveSample s;
@@ -48,6 +65,10 @@ void report(int function, bool inverse, double at, const SampleValue& result, Po
   s.at = at;
   s.result = result;
   s.placement = placed;
+  if (placed != PointPlacement::Skipped) {
+    s.screen_x = inverse ? exactX(result.value) : exactX(at);
+    s.screen_y = inverse ? exactY(at) : exactY(result.value);
+  }
   g_observer(s, g_observer_context);
 }
 

@@ -24,6 +24,11 @@ struct CurveSample {
   double at = 0;
   SampleValue result;
   PointPlacement placement = PointPlacement::Drawn;
+  // Where the point lies on the screen before it is cut to a pixel, clamped to the window as the
+  // pixel is: absolute screen coordinates in which pixel (p, q) covers [p, p+1) x [q, q+1), so the
+  // pixel drawn is (floor(screen_x), floor(screen_y)). Not set for a skipped point.
+  double screen_x = 0;
+  double screen_y = 0;
 };
 
 // Called for every computed point of every curve and inverse, in drawing order, after the point is

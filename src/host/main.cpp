@@ -28,7 +28,7 @@ constexpr const char* kVersion = "kurvana " KURVANA_VERSION;
 
 constexpr const char* kUsage =
     "Usage: kurvana [--adapter NAME] [--text-mode MODE] [--printer TARGET]\n"
-    "               [--graphics HOW] [--window | --terminal]\n"
+    "               [--dot-matrix] [--graphics HOW] [--window | --terminal]\n"
     "\n"
     "Runs KURVANA, the function plotter, on a virtual PC shown in this terminal\n"
     "(at least 80x24, UTF-8 and colour) or in a window of its own. The options\n"
@@ -46,11 +46,22 @@ constexpr const char* kUsage =
     "                    or a device is written as it takes the bytes), '|COMMAND'\n"
     "                    to pipe each printout to a command, 'cups' to print each\n"
     "                    printout as a PDF page on the system's default printer,\n"
-    "                    or 'cups:QUEUE' on that print queue. Printouts go out\n"
-    "                    beside the program and never hold it up; a target that\n"
-    "                    takes nothing for 30 s loses the printout, and one still\n"
-    "                    pending at the end gets 2 s before it is dropped with a\n"
-    "                    line on standard error\n"
+    "                    or 'cups:QUEUE' on that print queue. A file, a device and\n"
+    "                    a command get the printer's raw bit images, which only a\n"
+    "                    dot-matrix printer understands ('|lp' prints a blank\n"
+    "                    page): 'cups' is the way to a desktop printer. There the\n"
+    "                    screen dump is a page in the screen's 4:3 shape, as large\n"
+    "                    as the sheet (A4 or Letter, from PAPERSIZE or\n"
+    "                    /etc/papersize) allows, centred. Printouts go out beside\n"
+    "                    the program and never hold it up; a printout that is lost\n"
+    "                    (the spooler or the queue missing, a disk full, a folder\n"
+    "                    missing, a target that takes nothing for 30 s, a command\n"
+    "                    that fails) is told in a message window, and again on\n"
+    "                    standard error at the end. One still pending at the end\n"
+    "                    gets 2 s; then it is dropped and a command still running\n"
+    "                    is ended\n"
+    "  --dot-matrix      with cups: the page as the dot-matrix printer prints it,\n"
+    "                    at its 120 by 72 dots per inch from the top left corner\n"
     "  --graphics HOW    how the terminal shows the graph screen: auto (default:\n"
     "                    asks the terminal; braille inside tmux or screen), kitty\n"
     "                    (kitty graphics), sixel, braille (coloured braille dots,\n"
@@ -87,7 +98,7 @@ constexpr const char* kUsage =
     "window can be opened.\n";
 
 // ORDER OPTIONS: the options the command takes; rows follow the enumerators.
-enum class Option : uint8_t { Adapter, TextMode, Printer, Graphics, Window, Terminal, Version, Help, Count };
+enum class Option : uint8_t { Adapter, TextMode, Printer, DotMatrix, Graphics, Window, Terminal, Version, Help, Count };
 
 struct OptionSpec {
   const char* name;  // as typed, with its dashes
@@ -99,6 +110,7 @@ constexpr OptionSpec kOptions[] = {
     /* Adapter  */ {"--adapter", nullptr, true},
     /* TextMode */ {"--text-mode", nullptr, true},
     /* Printer  */ {"--printer", nullptr, true},
+    /* DotMatrix */ {"--dot-matrix", nullptr, false},
     /* Graphics */ {"--graphics", nullptr, true},
     /* Window   */ {"--window", nullptr, false},
     /* Terminal */ {"--terminal", nullptr, false},
@@ -282,6 +294,13 @@ Parse parseOptions(int argc, char** argv, MachineConfig* config, HostChoices* ho
   config->start_text_mode = adapterProfile(config->adapter).mono_text ? 7 : 3;
   if (line.has(Option::TextMode) && !applyTextMode(line.of(Option::TextMode), config, error)) return Parse::Bad;
   if (line.has(Option::Printer) && !applyPrinter(line.of(Option::Printer), &host->printer, error)) return Parse::Bad;
+  if (line.has(Option::DotMatrix)) {
+    if (host->printer.kind != PrinterKind::Spooler) {
+      *error = "--dot-matrix applies to the print spooler's pages only (--printer cups or cups:QUEUE)";
+      return Parse::Bad;
+    }
+    host->printer.layout = PaperLayout::DotMatrix;
+  }
   if (line.has(Option::Graphics) && !applyGraphics(line.of(Option::Graphics), &host->graphics, &host->cell_style, error)) return Parse::Bad;
   if (line.has(Option::Window) && line.has(Option::Terminal)) {
     *error = "--window and --terminal exclude each other";

@@ -4,6 +4,7 @@
 
 #include "dialogs/file_dialogs.h"
 #include "dialogs/messages.h"
+#include "dialogs/printout_notice.h"
 #include "dialogs/selection_dialogs.h"
 #include "functions/function_table.h"
 #include "functions/option_file.h"
@@ -37,6 +38,13 @@ bool driverSupported(int driver) {
 // F2 runs the save dialog. Unlike the other hot keys it keeps no busy flag: pressed inside the
 // save dialog's own key read, it opens the dialog again on top.
 void saveHotKey() { saveFunctionsDialog(); }
+
+// Back on the text screen from the graph screen: the hot keys again, and a printout lost while
+// the graph screen was up is told now (the main menu waits for its key without the idle hook).
+void backOnTextScreen() {
+  registerHotKeys();
+  showPrintoutNotice();
+}
 
 }  // namespace
 
@@ -78,7 +86,8 @@ int kurvanaMain() {
   standardSetup.graphDriver = static_cast<int16_t>(driver);
   standardSetup.graphMode = static_cast<int16_t>(mode);
   registerHotKeys();
-  setHotKeyBinder(registerHotKeys);  // the graph screen binds them again on its way back
+  setHotKeyBinder(backOnTextScreen);  // the graph screen binds them again on its way back
+  setIdleHook(showPrintoutNotice);  // a lost printout is told at the next key wait of a text screen
   resetAllFunctions();
   // From here on a set with unsaved changes is saved in a new file if the program is ended from
   // outside (the terminal closes, SIGTERM).

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "host/common/printer_target.h"
 #include "platform/graphics/png_io.h"
 #include "platform/machine.h"
 
@@ -187,6 +189,21 @@ TEST(PrintSpoolerE2E, DPrintsAPdfPageWithTheSameDots) {
     t.text("an");
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the spooler's file is written whole
+  {
+    // For a look, not a limit: how long the writer takes from the D key's bytes to the job handed
+    // over (the page made, the job created and sent), the best of five.
+    setenv("CUPS_SERVER", spooler.socket().c_str(), 1);
+    const std::string bytes = fileBytes(dir.path / "file/KURVANA.PRN");
+    double best_ms = 1e9;
+    for (int i = 0; i < 5; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      const DeliveryResult r = deliverPrintout(PrinterTarget{PrinterKind::Spooler, queue_name}, bytes, DeliveryLimits{});
+      best_ms = std::min(best_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      EXPECT_TRUE(r.delivered()) << deliveryReason(r);
+    }
+    std::printf("spooler job handed over in %.1f ms (best of 5)\n", best_ms);
+    unsetenv("CUPS_SERVER");
+  }
   const fs::path pdf = spooler.output().at(0);
   ASSERT_EQ(e2e::run("pdftoppm -r 300 -gray -singlefile " + quote(pdf.string()) + " " +
                      quote((dir.path / "page").string()))
@@ -197,30 +214,119 @@ TEST(PrintSpoolerE2E, DPrintsAPdfPageWithTheSameDots) {
                 .status,
             0);
   const GraphicsScreen page = readPgm(dir.path / "page.pgm");
+#ifdef KURVANA_SHOT_DIR
+  e2e::run("convert " + quote((dir.path / "page.pgm").string()) + " -resize 25% " +
+           quote(std::string(KURVANA_SHOT_DIR) + "/spooler-page.png"));
+#endif
   GraphicsScreen paper;
   ASSERT_EQ(readGraphicsPng((dir.path / "paper.png").c_str(), &paper), 0);
-  // The same sheet at 300 dpi; the rasteriser rounds the A4 height up, the picture to the nearest.
-  ASSERT_EQ(page.width_px, paper.width_px);
-  ASSERT_LE(std::abs(page.height_px - paper.height_px), 1);
-  const int w = paper.width_px, h = std::min(page.height_px, paper.height_px);
+  // kurvana-prn's sheet is turned (the 4:3 picture is larger across A4's length); the spooler
+  // prints it on the upright sheet, turned a quarter: the same sheet at 300 dpi either way.
+  const bool turned = page.width_px < page.height_px && paper.width_px > paper.height_px;
+  ASSERT_TRUE(turned) << page.width_px << "x" << page.height_px << " and " << paper.width_px << "x" << paper.height_px;
+  ASSERT_LE(std::abs(page.width_px - paper.height_px), 1);
+  ASSERT_LE(std::abs(page.height_px - paper.width_px), 1);
+  const int w = paper.width_px, h = std::min(paper.height_px, page.width_px);
   auto paperInk = [&](int x, int y) { return paper.pixels[static_cast<std::size_t>(y) * w + x] != 0; };
-  auto pageInk = [&](int x, int y) { return page.pixels[static_cast<std::size_t>(y) * page.width_px + x] < 128; };
-  long dots = 0, missing_dots = 0, stray = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (paperInk(x, y)) {
-        ++dots;
-        missing_dots += pageInk(x, y) ? 0 : 1;
-      } else if (pageInk(x, y)) {
-        bool near = false;
-        for (int dy = -3; dy <= 3 && !near; ++dy)
-          for (int dx = -3; dx <= 3 && !near; ++dx)
-            near = x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h && paperInk(x + dx, y + dy);
-        stray += near ? 0 : 1;
+  // Turned either way round: the picture's top edge to the page's left, or to its right.
+  long best_missing = -1, best_stray = 0, dots = 0;
+  for (const bool clockwise : {false, true}) {
+    auto pageInk = [&](int x, int y) {
+      if (x < 0 || y < 0) return false;
+      const int px = clockwise ? page.width_px - 1 - y : y;
+      const int py = clockwise ? x : page.height_px - 1 - x;
+      if (px < 0 || py < 0 || px >= page.width_px || py >= page.height_px) return false;
+      return page.pixels[static_cast<std::size_t>(py) * page.width_px + px] < 128;
+    };
+    long missing_dots = 0, stray = 0;
+    dots = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (paperInk(x, y)) {
+          ++dots;
+          // The two rasterisers may round an edge to a neighbouring pixel, and the turned sheet's
+          // odd pixel of height (3509 against 3508) may lie at either end.
+          bool near = false;
+          for (int dy = -2; dy <= 2 && !near; ++dy)
+            for (int dx = -2; dx <= 2 && !near; ++dx) near = pageInk(x + dx, y + dy);
+          missing_dots += near ? 0 : 1;
+        } else if (pageInk(x, y)) {
+          bool near = false;
+          for (int dy = -3; dy <= 3 && !near; ++dy)
+            for (int dx = -3; dx <= 3 && !near; ++dx)
+              near = x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h && paperInk(x + dx, y + dy);
+          stray += near ? 0 : 1;
+        }
       }
-    }
+    if (best_missing < 0 || missing_dots < best_missing) best_missing = missing_dots, best_stray = stray;
+  }
   EXPECT_GT(dots, 10000);
-  EXPECT_LE(missing_dots, dots / 200) << "of " << dots << " ink pixels";
-  EXPECT_EQ(stray, 0);
+  EXPECT_LE(best_missing, dots / 200) << "of " << dots << " ink pixels";
+  EXPECT_EQ(best_stray, 0);
+  // The margins of the ink on the page (the frame spans the screen's width), for a look.
+  int top = page.height_px, bottom = -1, left = page.width_px, right = -1;
+  for (int y = 0; y < page.height_px; ++y)
+    for (int x = 0; x < page.width_px; ++x)
+      if (page.pixels[static_cast<std::size_t>(y) * page.width_px + x] < 128) {
+        top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+      }
+  const double mm = 25.4 / 300;
+  std::printf("spooler page %dx%d px: ink margins left %.1f mm, right %.1f mm, top %.1f mm, bottom %.1f mm\n",
+              page.width_px, page.height_px, left * mm, (page.width_px - 1 - right) * mm, top * mm,
+              (page.height_px - 1 - bottom) * mm);
+  // The frame is the screen's width: the picture's long side lies centred down the sheet.
+  EXPECT_NEAR(top * mm, (page.height_px - 1 - bottom) * mm, 1.0);
+  EXPECT_NEAR(top * mm, 25.4, 1.0);
+#endif
+}
+
+// The spooler running, but the printout has nowhere to go: a queue it does not have, and "cups"
+// where it has no default printer. Each is told in the program's window with its own reason, and
+// on standard error at the end.
+TEST(PrintSpoolerE2E, MissingQueueAndNoDefaultAreTold) {
+#ifndef KURVANA_BIN
+  E2E_SKIP() << "kurvana is not built";
+#else
+  const std::string why = missing();
+  if (!why.empty()) E2E_SKIP() << why;
+  e2e::TempDir dir("spooler-missing");
+  const std::string queue = e2e::uniqueName("KURVANA");
+  std::string queue_name;
+  for (const char c : queue) queue_name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  Spooler spooler(dir.path, queue_name);  // one queue, not the default
+  ASSERT_TRUE(spooler.ready()) << spooler.log();
+  struct Case {
+    const char* printer;
+    const char* window;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"cups:NOSUCH", "Utskriften gikk tapt (cups:NOSUCH): ukjent skriver i CUPS. Trykk ESC",
+       "the print spooler has no printer 'NOSUCH'"},
+      {"cups", "Utskriften gikk tapt (cups): CUPS har ingen standardskriver. Trykk ESC",
+       "the print spooler has no default printer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    fs::remove(dir.path / "err");
+    {
+      // No PRINTER or LPDEST of the caller's: the spooler's own default is what "cups" means.
+      e2e::TmuxSession t("spooler-missing", "env -u PRINTER -u LPDEST CUPS_SERVER=" + quote(spooler.socket()) +
+                                                " COLORTERM=truecolor " + quote(KURVANA_BIN) + " --printer " +
+                                                c.printer + " 2> err; exec sleep 120",
+                         80, 25, dir.path);
+      ASSERT_TRUE(t.started());
+      ASSERT_TRUE(graphAndPrint(t)) << t.screen();
+      t.keys("Right");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      t.keys("Escape");
+      EXPECT_TRUE(t.waitFor(c.window, 3000)) << t.screen();
+      t.keys("Escape");
+      EXPECT_TRUE(t.waitFor(" MENY ", 3000)) << t.screen();
+      t.text("an");
+      EXPECT_TRUE(waitUntil([&] { return fileBytes(dir.path / "err").find(c.err) != std::string::npos; }, 8000))
+          << fileBytes(dir.path / "err");
+    }
+  }
 #endif
 }

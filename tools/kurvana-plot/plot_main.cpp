@@ -2,4 +2,4 @@
 #include "tools/kurvana-plot/plot_tool.h"
 #include "tools/tool_support.h"
 
-int main(int argc, char** argv) { return runTool(plotToolMain, argc, argv); }
+int main(int argc, char** argv) { return runTool(plotToolMain, "kurvana-plot", argc, argv); }

@@ -13,6 +13,7 @@
 #include "functions/record_repair.h"
 #include "graph/graph_screen.h"
 #include "graph/graphics_mode.h"
+#include "graph/axes.h"
 #include "graph/plot.h"
 #include "host/headless/headless_host.h"
 #include "platform/cp865.h"
@@ -62,8 +63,22 @@ std::string checkFunctions(const Bytes& file, const std::string& name) {
   return "";
 }
 
+struct Observed {
+  std::vector<CurveSample>* samples = nullptr;
+  ExactGeometry* exact = nullptr;
+};
+
 void recordSample(const CurveSample& sample, void* context) {
-  static_cast<std::vector<CurveSample>*>(context)->push_back(sample);
+  const Observed& o = *static_cast<const Observed*>(context);
+  if (o.samples != nullptr) o.samples->push_back(sample);
+  if (o.exact != nullptr) o.exact->samples.push_back({sample, graphicsRecording().size()});
+}
+
+// The coordinate system's line just recorded, with its exact ends.
+void recordAxisLine(double x1, double y1, double x2, double y2, void* context) {
+  ExactGeometry& exact = *static_cast<ExactGeometry*>(context);
+  const size_t count = graphicsRecording().size();
+  if (count > 0) exact.axis_lines.push_back({x1, y1, x2, y2, count - 1});
 }
 
 }  // namespace
@@ -110,10 +125,13 @@ std::string loadPlotSet(const PlotInput& input) {
 }
 
 GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample>* samples,
-                        std::vector<DrawCall>* calls) {
+                        std::vector<DrawCall>* calls, ExactGeometry* exact) {
   if (samples != nullptr) samples->clear();
-  setCurveSampleObserver(samples != nullptr ? recordSample : nullptr, samples);
-  setGraphicsRecording(calls != nullptr);
+  if (exact != nullptr) *exact = ExactGeometry{};
+  Observed observed{samples, exact};
+  setCurveSampleObserver(samples != nullptr || exact != nullptr ? recordSample : nullptr, &observed);
+  setAxisLineObserver(exact != nullptr ? recordAxisLine : nullptr, exact);
+  setGraphicsRecording(calls != nullptr || exact != nullptr);
   GraphicsScreen picture;
   if (!cursor) {
     enterGraphicsMode();
@@ -138,6 +156,7 @@ GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample
     host.setOutOfKeysHandler({});
   }
   setCurveSampleObserver(nullptr, nullptr);
+  setAxisLineObserver(nullptr, nullptr);
   setGraphicsRecording(false);
   picture.active = false;
   return picture;

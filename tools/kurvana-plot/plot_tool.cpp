@@ -4,12 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "functions/function_file.h"
+#include "functions/function_table.h"
 #include "functions/option_file.h"
 #include "host/headless/headless_host.h"
 #include "platform/graphics/graphics.h"
@@ -23,16 +25,18 @@ constexpr int kMaxScale = 16;
 
 const char* const kUsage =
     "Usage: kurvana-plot [SET.FNK | -] [--setup KURVANA.CNF] [--adapter NAME] [-o OUT.png|.svg|.pdf]\n"
-    "                    [--scale N] [--monitor] [--no-cursor] [--table [--format csv|tsv]]\n"
+    "                    [--scale N] [--monitor] [--no-cursor] [--theme screen|paper]\n"
+    "                    [--paper a4|letter] [--table [--format csv|tsv]]\n"
     "\n"
     "Draws the graph screen of a KURVANA function file exactly as the program shows it after\n"
     "\"GRAF\" (legend, bottom lines, axes, marks, numbers, curves, inverses, notice and the\n"
     "coordinate cursor at its start with the X/Y readout), in the adapter's graphics mode and\n"
     "colours, and writes it as an indexed PNG, the exact picture. With -o OUT.svg or -o OUT.pdf\n"
-    "it is vector graphics instead, drawn from the same drawing calls of the graphics library:\n"
-    "lines and curves as paths, texts as the outlines of their font pixels or strokes, the\n"
-    "adapter's colours, sharp at any size. Without SET.FNK, or with -, the function file is\n"
-    "read from standard input.\n"
+    "it is a vector figure for a document instead: the curves are smooth paths through the\n"
+    "exact computed points, axes and marks stand where the window's values put them (not cut\n"
+    "to pixels), and every text is real text (DejaVu Sans Mono, stretched to the screen's\n"
+    "character cells) that can be searched and copied. Without SET.FNK, or with -, the\n"
+    "function file is read from standard input.\n"
     "\n"
     "  --setup FILE     the option file (KURVANA.CNF) whose standard set-up and graph colours to\n"
     "                   use; without it, the built-in set-up (the current directory's\n"
@@ -46,12 +50,18 @@ const char* const kUsage =
     "                   640x200 (CGA) and 720x348 (Hercules) look as on the screen; without it\n"
     "                   one PNG pixel per screen pixel\n"
     "  --no-cursor      the picture before the coordinate cursor starts\n"
+    "  --theme T        SVG and PDF: screen (default, the adapter's colours) or paper (white\n"
+    "                   paper; texts, frame and axes dark; each curve in its hue, dark enough\n"
+    "                   for white paper, whatever colours the option file holds)\n"
+    "  --paper P        SVG and PDF: the figure centred on an A4 or Letter sheet, as large as\n"
+    "                   half-inch margins allow (instead of --scale); without it the page is\n"
+    "                   the figure\n"
     "  --table          print every computed point of the curves and inverses, in the order\n"
     "                   the graph screen computes them, on standard output: letter, graph\n"
     "                   (curve or inverse), x_or_t, value (%.17g), math_error (0 or 1), point\n"
     "                   (drawn: a new piece starts there; joined: a line to it from the point\n"
     "                   before; clamped: outside the window, placed at its edge, pen lifted;\n"
-    "                   skipped: a math error). No PNG is written unless -o is given.\n"
+    "                   skipped: a math error). No picture is written unless -o is given.\n"
     "  --format F       csv (default) or tsv for --table\n"
     "  --help           shows this text\n"
     "\n"
@@ -61,14 +71,12 @@ const char* const kUsage =
     "loads such a file silently as an empty or mended set, which is right for a dialog where the\n"
     "user sees the result; a batch tool would only hide the fault in a picture.\n"
     "\n"
-    "Exit status: 0 done, 1 a file that cannot be read or is refused, or a picture that cannot\n"
-    "be written, 2 a bad option.\n";
+    "Exit status: 0 done, 1 a file that cannot be read or is refused, or a picture or table\n"
+    "that cannot be written (the reason is given), 2 a bad option, an output name whose\n"
+    "extension is not .png, .svg or .pdf, or an option that does not apply to the output.\n";
 
-// The picture's format by the file's extension (any case).
-std::optional<VectorFormat> vectorFormatOf(const std::string& path) {
-  if (path.size() < 4) return std::nullopt;
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+// The vector formats by the file's extension (already lower case); PNG is the other one.
+std::optional<VectorFormat> vectorFormatOf(const std::string& ext) {
   if (ext == ".svg") return VectorFormat::Svg;
   if (ext == ".pdf") return VectorFormat::Pdf;
   return std::nullopt;
@@ -154,6 +162,9 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
   char separator = ',';
   Adapter adapter = Adapter::Vga;
   bool have_set = false;
+  bool paper_theme = false;
+  const PaperSize* paper = nullptr;
+  std::vector<std::string> given;  // the options given, for the check of what applies
 
   auto bad = [&](const std::string& why) {
     *err += "kurvana-plot: " + why + " (see --help)\n";
@@ -167,6 +178,7 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
       *out += kUsage;
       return 0;
     }
+    if (arg.rfind("--", 0) == 0) given.push_back(arg);
     if (arg == "--monitor" || arg == "--no-cursor" || arg == "--table") {
       if (option.has_value) return bad("option " + arg + " takes no value");
       if (arg == "--monitor") monitor = true;
@@ -174,9 +186,17 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
       if (arg == "--table") table = true;
       continue;
     }
-    if (arg == "--setup" || arg == "--adapter" || arg == "-o" || arg == "--scale" || arg == "--format") {
+    if (arg == "--setup" || arg == "--adapter" || arg == "-o" || arg == "--scale" || arg == "--format" ||
+        arg == "--theme" || arg == "--paper") {
       if (!takeValue(args, &i, &option)) return bad("option " + arg + " needs a value");
-      if (arg == "--setup") {
+      if (arg == "--theme") {
+        if (value != "screen" && value != "paper") return bad("--theme is screen or paper");
+        paper_theme = value == "paper";
+      } else if (arg == "--paper") {
+        if (value == "a4") paper = &kA4Paper;
+        else if (value == "letter") paper = &kLetterPaper;
+        else return bad("--paper is a4 or letter");
+      } else if (arg == "--setup") {
         setup_path = value;
       } else if (arg == "-o") {
         png_path = value;
@@ -203,6 +223,18 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
     if (from_stdin) return bad("a set read from standard input needs -o OUT.png");
     png_path = fileStem(set_path) + ".png";
   }
+  const std::string ext = lowerExtension(png_path);
+  if (!png_path.empty() && ext != ".png" && ext != ".svg" && ext != ".pdf")
+    return bad("'" + png_path + "': the picture is written as .png, .svg or .pdf");
+  const std::optional<VectorFormat> vector = vectorFormatOf(ext);
+  // Each option against the output it would change.
+  const auto was = [&](const char* name) { return std::find(given.begin(), given.end(), name) != given.end(); };
+  if (was("--format") && !table) return bad("--format applies to --table");
+  for (const char* picture_only : {"--scale", "--monitor", "--no-cursor", "--theme", "--paper"})
+    if (was(picture_only) && png_path.empty()) return bad(std::string(picture_only) + " applies to a picture (-o)");
+  for (const char* vector_only : {"--theme", "--paper"})
+    if (was(vector_only) && !vector) return bad(std::string(vector_only) + " applies to SVG and PDF; the PNG is the screen's own picture");
+  if (paper != nullptr && was("--scale")) return bad("--scale and --paper both give the page's size; choose one");
 
   PlotInput input;
   input.adapter = adapter;
@@ -246,24 +278,32 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
   }
   std::vector<CurveSample> samples;
   std::vector<DrawCall> calls;
-  const std::optional<VectorFormat> vector = vectorFormatOf(png_path);
-  const GraphicsScreen picture = drawPlot(host, cursor, table ? &samples : nullptr, vector ? &calls : nullptr);
+  ExactGeometry exact;
+  const GraphicsScreen picture =
+      drawPlot(host, cursor, table ? &samples : nullptr, vector ? &calls : nullptr, vector ? &exact : nullptr);
   if (table) *out += sampleTable(samples, separator);
+  if (png_path.empty()) return 0;
+  std::string bytes;
   if (vector) {
-    const double scale_y = monitor ? scale * (picture.width_px * 3.0 / 4.0) / picture.height_px : scale;
-    const std::string bytes = vectorPicture(calls, picture, scale, scale_y, *vector);
-    std::FILE* f = bytes.empty() ? nullptr : std::fopen(png_path.c_str(), "wb");
-    const bool written = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if ((f == nullptr || std::fclose(f) != 0) || !written) {
-      *err += "kurvana-plot: " + png_path + ": cannot write the " + (*vector == VectorFormat::Svg ? "SVG" : "PDF") + "\n";
-      return 1;
-    }
-  } else if (!png_path.empty()) {
-    const GraphicsScreen png = scale == 1 && !monitor ? picture : scalePicture(picture, scale, monitor);
-    if (writeGraphicsPng(png, png_path.c_str()) != 0) {
-      *err += "kurvana-plot: " + png_path + ": cannot write the PNG\n";
-      return 1;
-    }
+    FigureOptions figure;
+    figure.scale_x = scale;
+    figure.scale_y = monitor ? scale * (picture.width_px * 3.0 / 4.0) / picture.height_px : scale;
+    figure.paper_theme = paper_theme;
+    figure.paper = paper;
+    uint8_t colours[26] = {};
+    for (int f = 0; f < 26; ++f) colours[f] = static_cast<uint8_t>(functionTable.functions[f].colour);
+    bytes = vectorPicture(calls, exact, picture, colours, figure, *vector);
+  } else {
+    bytes = pngBytes(scale == 1 && !monitor ? picture : scalePicture(picture, scale, monitor));
+  }
+  const std::string kind = !vector ? "PNG" : *vector == VectorFormat::Svg ? "SVG" : "PDF";
+  if (bytes.empty()) {
+    *err += "kurvana-plot: " + png_path + ": cannot write: the " + kind + " could not be made\n";
+    return 1;
+  }
+  if (const std::string why = writeOutputFile(png_path, bytes); !why.empty()) {
+    *err += "kurvana-plot: " + png_path + ": cannot write: " + why + "\n";
+    return 1;
   }
   return 0;
 }

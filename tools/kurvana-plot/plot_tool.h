@@ -12,6 +12,7 @@
 #include "graph/curves.h"
 #include "platform/graphics/graphics_record.h"
 #include "platform/machine.h"
+#include "tools/kurvana-plot/plot_vector.h"
 
 class HeadlessHost;
 
@@ -43,8 +44,9 @@ std::string loadPlotSet(const PlotInput& input);
 // picture before the cursor starts. `samples`, when not null, receives every computed point of
 // the curves and inverses in drawing order; `calls`, when not null, the graphics library's drawing
 // calls that made the picture (graphics_record.h). Returns a copy of the framebuffer.
+// `exact`, when not null, receives what the vector figure needs besides the calls (plot_vector.h).
 GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample>* samples,
-                        std::vector<DrawCall>* calls = nullptr);
+                        std::vector<DrawCall>* calls = nullptr, ExactGeometry* exact = nullptr);
 
 // The picture with each pixel repeated `scale` times across and down; with `monitor`, rows are
 // repeated (nearest row) so that the picture has the 4:3 shape of the monitor, as 640x350,

@@ -2,4 +2,4 @@
 #include "tools/kurvana-prn/prn_tool.h"
 #include "tools/tool_support.h"
 
-int main(int argc, char** argv) { return runTool(prnToolMain, argc, argv); }
+int main(int argc, char** argv) { return runTool(prnToolMain, "kurvana-prn", argc, argv); }

@@ -14,10 +14,16 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/cp865.h"
+#include "platform/host.h"
+#include "platform/printer_notice.h"
+
 namespace {
 
 constexpr size_t kMaxPrintoutBytes = 8u << 20;  // far beyond any dump; a runaway printout is cut
-constexpr size_t kMaxQueued = 8;                 // printouts waiting behind the one on its way
+constexpr size_t kMaxQueued = 8;                 // printouts waiting behind the one on its way (QueueFull)
+constexpr int kPrinterTermWaitMs = 500;
+constexpr int kNoticeWakeMs = 400;               // how often the program is woken for a notice it has not taken          // from TERM to KILL for a command still running at the end
 
 }  // namespace
 
@@ -36,6 +42,16 @@ struct PrinterPort::Shared {
 
 namespace {
 
+// The program learns of the loss at its next wait: the notice is posted and the wait woken.
+void tellProgram(const PrinterTarget& target, const DeliveryResult& result) {
+  const std::string where = describePrinterTarget(target);
+  std::string shown = cp865::fromUtf8(where).value_or("");
+  if (shown.empty())
+    for (const char c : where) shown += (c >= 0x20 && c < 0x7F) ? c : '?';
+  postPrinterNotice(shown, deliveryReasonNorwegian(result));
+  host().wake();
+}
+
 void writerLoop(std::shared_ptr<PrinterPort::Shared> s) {
   // SIGPIPE from a write of ours stays with this thread, blocked: the write reports EPIPE instead.
   sigset_t pipe_signal;
@@ -44,33 +60,36 @@ void writerLoop(std::shared_ptr<PrinterPort::Shared> s) {
   pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
   std::unique_lock<std::mutex> lock(s->lock);
   for (;;) {
-    s->changed.wait(lock, [&] { return !s->queue.empty() || s->abandon.load(); });
+    const auto work = [&] { return !s->queue.empty() || s->abandon.load(); };
+    // A notice not taken yet: the program may have been waiting where it is not shown (the graph
+    // screen), and its next wait (the menu's) may block for good. It is woken again until the
+    // notice is taken, which happens at its first key wait on a text screen.
+    while (!work()) {
+      if (!printerNoticePending()) {
+        s->changed.wait(lock, work);
+      } else if (!s->changed.wait_for(lock, std::chrono::milliseconds(kNoticeWakeMs), work)) {
+        host().wake();
+      }
+    }
     if (s->abandon.load()) return;
     auto [target, bytes] = std::move(s->queue.front());
     s->queue.pop_front();
     s->busy = true;
     const DeliveryLimits limits{s->stall_ms, &s->abandon};
     lock.unlock();
-    const std::string why = deliverPrintout(target, bytes, limits);
+    const DeliveryResult result = deliverPrintout(target, bytes, limits);
     lock.lock();
     s->busy = false;
-    if (!why.empty() && !s->abandon.load()) {
+    if (!result.delivered() && !s->abandon.load()) {
       ++s->lost;
-      s->last_reason = why;
+      s->last_reason = deliveryReason(result);
       s->failed.store(true);
+      tellProgram(target, result);
     }
     s->changed.notify_all();
   }
 }
 
-std::string describe(const PrinterTarget& t) {
-  switch (t.kind) {
-    case PrinterKind::File: return t.where;
-    case PrinterKind::Command: return "|" + t.where;
-    case PrinterKind::Spooler: return t.where.empty() ? "cups" : "cups:" + t.where;
-  }
-  return "";
-}
 
 std::string printouts(int n) { return std::to_string(n) + (n == 1 ? " printout" : " printouts"); }
 
@@ -99,7 +118,10 @@ uint8_t PrinterPort::write(uint8_t byte) {
     buffer_.clear();
     refused_ = true;
     const std::lock_guard<std::mutex> lock(shared_->lock);
-    shared_->last_reason = "a printout longer than " + std::to_string(kMaxPrintoutBytes >> 20) + " MiB";
+    DeliveryResult too_long;
+    too_long.fault = DeliveryFault::TooLong;
+    shared_->last_reason = deliveryReason(too_long);
+    tellProgram(target_, too_long);
     return kPrinterFault;
   }
   buffer_ += static_cast<char>(byte);
@@ -119,8 +141,11 @@ void PrinterPort::flush() {
   const std::lock_guard<std::mutex> lock(shared_->lock);
   if (shared_->queue.size() >= kMaxQueued) {
     ++shared_->lost;
-    shared_->last_reason = "the printer took no printout while " + std::to_string(kMaxQueued) + " more waited";
+    DeliveryResult full;
+    full.fault = DeliveryFault::QueueFull;
+    shared_->last_reason = deliveryReason(full);
     shared_->failed.store(true);
+    tellProgram(target_, full);
   } else {
     shared_->queue.emplace_back(target_, std::move(buffer_));
     if (!shared_->started) {
@@ -132,10 +157,7 @@ void PrinterPort::flush() {
   buffer_.clear();
 }
 
-void PrinterPort::allowRetry() {
-  shared_->failed.store(false);
-  reapPrinterCommands();
-}
+void PrinterPort::allowRetry() { shared_->failed.store(false); }
 
 int PrinterPort::pending() const {
   const std::lock_guard<std::mutex> lock(shared_->lock);
@@ -157,12 +179,13 @@ std::string PrinterPort::finish(int grace_ms, bool take_collected) {
   shared_->abandon.store(true);
   shared_->changed.notify_all();
   std::string lines;
-  const std::string where = describe(target_);
+  const std::string where = describePrinterTarget(target_);
   if (shared_->lost > 0)
     lines += "kurvana: the printer (" + where + ") lost " + printouts(shared_->lost) + ": " + shared_->last_reason + "\n";
   if (dropped > 0)
     lines += "kurvana: the printer (" + where + ") did not take " + printouts(dropped) + " in time; dropped\n";
   lock.unlock();
-  reapPrinterCommands();
+  // Commands still running have had their grace period: they end now, with what they started.
+  endPrinterCommands(kPrinterTermWaitMs);
   return lines;
 }

@@ -3,7 +3,8 @@
 // printout, handed to a writer thread through a bounded queue. The writer delivers printouts one
 // after the other (printer_target.h). So a FIFO without reader, a reader that never reads, a slow
 // command, a stalled spooler or a full disk delay or lose a printout, never a key press or a
-// screen: the program's thread never makes a system call for the printer.
+// screen: the program's thread never makes a system call for the printer. A printout that is lost
+// is told to the program through platform/printer_notice.h, its wait woken.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,8 @@ class PrinterPort {
   void allowRetry();
 
   // The end of the program: collected bytes go out as the last printout, the writer gets up to
-  // `grace_ms` to deliver what is queued, and what is left is dropped. Returns the lines for
+  // `grace_ms` to deliver what is queued, and what is left is dropped; a command still running
+  // then is ended (TERM, then KILL) with the processes it started. Returns the lines for
   // standard error (each with its line feed) about printouts lost during the run or dropped now;
   // empty when everything went out. Later bytes and calls are ignored. `take_collected` false:
   // called from another thread while the program's may still be writing; the bytes it is
