@@ -7,7 +7,7 @@ run_packages=(
   libpng-dev zlib1g-dev
   console-data
   libsdl2-dev libx11-dev
-  libcairo2-dev libcups2-dev
+  libcairo2-dev libcups2-dev fonts-dejavu-core
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,7 +18,7 @@ test_packages=(
   xvfb xterm kitty xdotool x11-apps imagemagick xfonts-base
   emscripten node-acorn
   chromium chromium-driver python3-selenium
-  dpkg-dev
+  dpkg-dev lintian
 )
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;

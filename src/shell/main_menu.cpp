@@ -74,6 +74,7 @@ bool waitInputOrCloseRequest() {
     if (biosKeyWaiting() || closeRequested()) return waitKeyOrCloseRequest();
     if (clickKeyWaiting()) return false;
     dosIdle();
+    if (!biosKeyWaiting() && !closeRequested()) runIdleHook();  // a lost printout is told here too
   }
 }
 

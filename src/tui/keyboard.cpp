@@ -38,7 +38,7 @@ KeyCode readKey() {
     }
     dosIdle();
     if (biosKeyWaiting()) break;
-    if (g_idleHook.enabled != 0 && g_idleHook.handler != nullptr) g_idleHook.handler();
+    runIdleHook();
   }
   const uint16_t word = biosTakeKey();
   const uint8_t ch = static_cast<uint8_t>(word & 0xFF);
@@ -70,6 +70,10 @@ void setIdleHook(KeyHandler handler) {
 }
 
 void clearIdleHook() { g_idleHook.enabled = 0; }
+
+void runIdleHook() {
+  if (g_idleHook.enabled != 0 && g_idleHook.handler != nullptr) g_idleHook.handler();
+}
 
 void resetKeyboard() {
   for (HookEntry& entry : g_hotKeys) entry = HookEntry{};

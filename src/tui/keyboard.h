@@ -60,6 +60,9 @@ void clearHotKey(int16_t number);
 // Stores and enables the idle hook (null disables it).
 void setIdleHook(KeyHandler handler);
 void clearIdleHook();
+// Runs the idle hook once when one is enabled: for a screen that waits for input without
+// readKey (the main menu, which also waits for a close request).
+void runIdleHook();
 
 // Every hot key and the idle hook unbound, as at start.
 void resetKeyboard();

@@ -18,6 +18,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/text_runs.h"
 #include "platform/machine.h"
+#include "platform/printer_notice.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
 #include "tui/console.h"
@@ -37,6 +38,7 @@ void resetProgramState() {
   graphicsLibraryReset();
   textRunsReset();
   dosFilesReset();
+  resetPrinterNotice();
   setFileSystem(nullptr);
   endRequestReset();
   closeRequestReset();
