@@ -29,6 +29,9 @@ class ScreenFrame {
   int width() const { return frame_w_; }
   int height() const { return frame_h_; }
   bool showingGraphics() const { return showing_graphics_; }
+  // Where the picture is in the frame (after the first update): for mapping a pointer onto the PC
+  // screen.
+  const PictureFit& fit() const { return fit_; }
 
  private:
   const ConsoleFont* fonts_[3] = {nullptr, nullptr, nullptr};  // 8, 14, 16 lines
