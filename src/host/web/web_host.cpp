@@ -167,8 +167,11 @@ void WebHost::idle() {
   }
   beforeWait();
   owed_until_ms_ = 0;  // a key wait ends the pauses: the picture now stays until a key anyway
-  webKeyWait();
-  webWait(frame_.timeoutMs(nowMs(), UINT64_MAX));
+  // A key or pointer event may have come while the old picture was waited out.
+  if (keyQueueLength() == 0 && !pointerWaiting()) {
+    webKeyWait();
+    webWait(frame_.timeoutMs(nowMs(), UINT64_MAX));
+  }
   awake_since_ms_ = emscripten_get_now();
   handOverKeys();
 }
@@ -182,6 +185,11 @@ void WebHost::delay(uint32_t delay_ms) {
     return;
   }
   beforeWait();  // a changed picture first waits out the pauses owed for the old one
+  if (keyQueueLength() > 0 || pointerWaiting()) {  // which a key or pointer event has ended
+    owed_until_ms_ = 0;
+    awake_since_ms_ = emscripten_get_now();
+    return;
+  }
   owed_until_ms_ = std::max(owed_until_ms_, nowMs()) + delay_ms;
   if (delay_ms == 0) webWait(0);  // a yield, so the page stays alive in a loop of zero delays
   if (owed_until_ms_ >= nowMs() + kMostOwedMs) waitOwed();

@@ -106,6 +106,19 @@
     noticeList.append(box);
     return box;
   }
+  // Where the screen takes what room there is (a desktop, a tablet on its side), the notices go to
+  // the top of the side column, so that one coming or going never resizes the PC screen; elsewhere
+  // they stay under the screen, whose size does not depend on them there.
+  const besideLayout = matchMedia('not all and (max-width: 900px) and (orientation: portrait)');
+  const lowLayout = matchMedia('(max-height: 600px) and (orientation: landscape)');
+  function placeNotices() {
+    const side = document.getElementById('side');
+    if (besideLayout.matches && !lowLayout.matches) side.prepend(noticeList);
+    else monitor.after(noticeList);
+  }
+  besideLayout.addEventListener('change', placeNotices);
+  lowLayout.addEventListener('change', placeNotices);
+  placeNotices();
   function clear(topic) {
     for (const n of noticeList.querySelectorAll('.notice')) if (n.dataset.topic === topic) n.remove();
   }
@@ -422,6 +435,11 @@
       state.textContent = 'KURVANA kan ikke starte: ' + why;
     },
     screenText: () => Module.UTF8ToString(Module._web_screen_text()),
+    // The PDF page of the printout page shown as `name` (KURVANA-n-p.png), for the tests.
+    async printoutPdf(name) {
+      const entry = shownPrintouts.find((e) => 'KURVANA-' + e.number + '-' + e.page + '.png' === name);
+      return entry ? pdfPage(entry) : null;
+    },
     figures,
   };
 
@@ -454,7 +472,9 @@
     request.onsuccess = () => { entry.id = request.result; shown(); };
     request.onerror = shown;
   }
+  const shownPrintouts = [];
   function showPrintout(entry) {
+    shownPrintouts.push(entry);
     const name = 'KURVANA-' + entry.number + '-' + entry.page;
     const url = URL.createObjectURL(entry.png);
     const li = document.createElement('li');
