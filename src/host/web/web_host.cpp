@@ -167,8 +167,8 @@ void WebHost::idle() {
   }
   beforeWait();
   owed_until_ms_ = 0;  // a key wait ends the pauses: the picture now stays until a key anyway
-  // A key or pointer event may have come while the old picture was waited out.
-  if (keyQueueLength() == 0 && !pointerWaiting()) {
+  // A key may have come while the old picture was waited out.
+  if (keyQueueLength() == 0) {
     webKeyWait();
     webWait(frame_.timeoutMs(nowMs(), UINT64_MAX));
   }
@@ -185,7 +185,7 @@ void WebHost::delay(uint32_t delay_ms) {
     return;
   }
   beforeWait();  // a changed picture first waits out the pauses owed for the old one
-  if (keyQueueLength() > 0 || pointerWaiting()) {  // which a key or pointer event has ended
+  if (keyQueueLength() > 0) {  // which a key has ended
     owed_until_ms_ = 0;
     awake_since_ms_ = emscripten_get_now();
     return;
@@ -198,8 +198,10 @@ void WebHost::delay(uint32_t delay_ms) {
 }
 
 void WebHost::waitOwed() {
-  // A key or a pointer event typed meanwhile ends the pause.
-  while (nowMs() < owed_until_ms_ && keyQueueLength() == 0 && !pointerWaiting()) {
+  // A key or a new pointer event ends the pause (one the program left waiting does not: a screen
+  // that does not answer the pointer leaves its events in the queue).
+  const int pointer_events = pointerQueueLength();
+  while (nowMs() < owed_until_ms_ && keyQueueLength() == 0 && pointerQueueLength() == pointer_events) {
     webWait(frame_.timeoutMs(nowMs(), owed_until_ms_));
     handOverKeys();
     refresh(false);  // only a blink phase or the canvas's size can have changed meanwhile

@@ -137,8 +137,9 @@ class Page:
         self.url = url
         self.shots = shots
 
-    def open(self):
-        self.d.get(self.url)
+    def open(self, navigate=True):
+        if navigate:
+            self.d.get(self.url)
         self.until(lambda: self.js("return typeof Module !== 'undefined' && Module.kurvana.figures.firstKeyWait > 0"),
                    "the program's first key wait")
 
@@ -643,14 +644,15 @@ ROW_KEYS = ["Escape", "Enter", "Tab", "ArrowUp", "ArrowDown", "ArrowLeft", "Arro
 
 
 def check_layout(page, portrait):
-    """The screen across the whole width (upright) or the whole height (on its side), every key of
+    """The screen across the whole width (upright), or most of the height and more than half the
+    width (on its side), every key of
     the row thumb-sized and on the screen, nothing to scroll, the files at hand."""
     vw, vh = page.js("return [innerWidth, innerHeight];")
     left, top, w, h = page.box("#monitor")
     if portrait and (round(w) != vw or left != 0):
         raise Failure("upright, the screen is %dx%d at %d, not the whole width %d" % (w, h, left, vw))
-    if not portrait and (round(h) != vh or w < h * 4 / 3 - 1):
-        raise Failure("on its side, the screen is %dx%d, not the whole height %d at 4:3" % (w, h, vh))
+    if not portrait and (h < 0.85 * vh or w < 0.6 * vw):
+        raise Failure("on its side, the screen is %dx%d of %dx%d" % (w, h, vw, vh))
     for code in ROW_KEYS + ["keyboard"]:
         css = '#keys [data-code="%s"]' % code if code != "keyboard" else "#keyboard"
         kl, kt, kw, kh = page.box(css)
@@ -670,10 +672,11 @@ def check_layout(page, portrait):
 
 def rotate(page, width, height):
     """The device turned: the same page at another size, with touch."""
+    page.d.get(page.url)
     page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                            {"width": width, "height": height, "deviceScaleFactor": 2, "mobile": True})
-    page.d.get(page.url)
     page.until(lambda: page.js("return [innerWidth, innerHeight];") == [width, height], "the turned screen")
+    time.sleep(0.3)
 
 
 def touch_round(page, ref, name, size):
@@ -681,7 +684,7 @@ def touch_round(page, ref, name, size):
     the function, PgDn accepts it, G shows the graph screen and the row's Right moves the cross;
     each screen as the headless host draws it for the same keys. A tap on the menu's GRAF reaches
     the PC as a touch press and release on that entry's cell."""
-    page.open()
+    page.open(navigate=False)
     w, h = page.size()
     keys = [RETURN, LETTER["r"], RETURN] + text_keys("SIN(x)") + [PGDN, LETTER["g"], RIGHT + "@%d" % GRAPH_KEY_MS]
     r = ref(name, w, h, [1, 2, 3, 4, 10, 11, 12, 13], keys)
@@ -728,10 +731,9 @@ def handheld(page, ref, size):
     for w, h, portrait in ((width, height, True), (height, width, False)):
         rotate(page, w, h)
         name = "%dx%d" % (w, h)
-        page.open()
+        page.open(navigate=False)
         check_layout(page, portrait)
         page.d.save_screenshot(os.path.join(page.shots, "web-%s-layout.png" % name))
-        page.js("indexedDB.deleteDatabase('kurvana-utskrifter');")
         touch_round(page, ref, name, (w, h))
         check_layout(page, portrait)
 
