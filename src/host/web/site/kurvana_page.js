@@ -110,7 +110,7 @@
   // the top of the side column, so that one coming or going never resizes the PC screen; elsewhere
   // they stay under the screen, whose size does not depend on them there.
   const besideLayout = matchMedia('not all and (max-width: 900px) and (orientation: portrait)');
-  const lowLayout = matchMedia('(max-height: 600px) and (orientation: landscape)');
+  const lowLayout = matchMedia('(max-height: 600px) and (orientation: landscape) and (pointer: coarse)');
   function placeNotices() {
     const side = document.getElementById('side');
     if (besideLayout.matches && !lowLayout.matches) side.prepend(noticeList);
