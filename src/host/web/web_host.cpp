@@ -93,6 +93,7 @@ bool WebHost::start(std::string* error) {
     if (!loadConsoleFont(consoleFontPath(height), height, font, error)) return false;
   }
   frame_.setFonts(&font8_, &font14_, &font16_);
+  frame_.setScaling(FrameScaling::Crisp);
   setFileSystem(&disk_);
   g_host = this;
   setHost(this);

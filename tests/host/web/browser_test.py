@@ -692,16 +692,21 @@ def touch_round(page, ref, name, size):
     page.d.save_screenshot(os.path.join(page.shots, "web-%s-about.png" % name))
     page.key_button("Enter")
     page.expect(r.pictures(2), name + "-menu")
-    # GRAF's cell from the screen's text; its place on the canvas from the 4:3 face and its border
-    # of 1/32 on each side, worked out here from the layout.
+    # GRAF's cell from the screen's text; its place on the canvas from where the picture is: the
+    # box of the pixels that are not the border colour (the menu screen has no border-coloured
+    # edge), divided into 80 by 25 cells.
     lines = page.screen_text().split("\n")
     row = next(i for i, line in enumerate(lines) if re.search(r"\bGRAF\b", line))
     column = re.search(r"\bGRAF\b", lines[row]).start() + 1
-    face_w = min(w, h * 4 / 3)
-    face_h = face_w * 3 / 4
-    pic_w, pic_h = face_w * 30 / 32, face_h * 30 / 32
-    x = (w - face_w) / 2 + face_w / 32 + (column - 0.5) * pic_w / 80
-    y = (h - face_h) / 2 + face_h / 32 + (row + 0.5) * pic_h / 25
+    _, _, rgb = page.canvas()
+    border = rgb[0:3]
+    def at(px, py):
+        return rgb[3 * (py * w + px):3 * (py * w + px) + 3]
+    across = [px for px in range(w) if at(px, h // 2) != border]
+    down = [py for py in range(h) if at(w // 2, py) != border]
+    px0, px1, py0, py1 = across[0], across[-1] + 1, down[0], down[-1] + 1
+    x = px0 + (column - 0.5) * (px1 - px0) / 80
+    y = py0 + (row + 0.5) * (py1 - py0) / 25
     left, top, cw, ch = page.box("#screen")
     page.pointer_events()
     page.tap_at(left + x * cw / w, top + y * ch / h)

@@ -27,6 +27,7 @@
 #include "host/compose/console_font.h"
 #include "host/compose/frame_compose.h"
 #include "host/compose/picture_fit.h"
+#include "host/compose/screen_frame.h"
 #include "host/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
@@ -57,9 +58,9 @@ void writePpm(const std::string& path, int w, int h, const std::vector<uint32_t>
 // The canvas as the web host fills it: border colour, the picture fitted and scaled into it.
 std::vector<uint32_t> canvasOf(const Picture& picture, uint32_t border) {
   std::vector<uint32_t> frame(static_cast<std::size_t>(g_width) * static_cast<std::size_t>(g_height), border);
-  const PictureFit fit = fitPicture(picture.width_px, picture.height_px, g_width, g_height);
-  const ScaleTaps xs = scaleTaps(picture.width_px, fit.scale_x, std::min(fit.w, g_width - fit.x));
-  const ScaleTaps ys = scaleTaps(picture.height_px, fit.scale_y, std::min(fit.h, g_height - fit.y));
+  const PictureFit fit = crispFit(picture.width_px, picture.height_px, g_width, g_height);
+  const ScaleTaps xs = coverageTaps(picture.width_px, std::min(fit.w, g_width - fit.x));
+  const ScaleTaps ys = coverageTaps(picture.height_px, std::min(fit.h, g_height - fit.y));
   drawScaledRows(picture.pixels.data(), picture.width_px, xs, ys, 0, static_cast<int>(ys.first.size()),
                  frame.data() + static_cast<std::size_t>(fit.y) * static_cast<std::size_t>(g_width) +
                      static_cast<std::size_t>(fit.x),
