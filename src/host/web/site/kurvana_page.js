@@ -110,7 +110,8 @@
   // the top of the side column, so that one coming or going never resizes the PC screen; elsewhere
   // they stay under the screen, whose size does not depend on them there.
   const besideLayout = matchMedia('not all and (max-width: 900px) and (orientation: portrait)');
-  const lowLayout = matchMedia('(max-height: 600px) and (orientation: landscape) and (pointer: coarse)');
+  const lowLayout = matchMedia('(max-height: 600px) and (orientation: landscape) and (pointer: coarse), ' +
+                               '(max-width: 1000px) and (orientation: landscape) and (not (pointer: coarse))');
   function placeNotices() {
     const side = document.getElementById('side');
     if (besideLayout.matches && !lowLayout.matches) side.prepend(noticeList);
@@ -322,11 +323,12 @@
     }
   });
   // The side column behind a button, where the screen is low.
-  const panelButton = document.getElementById('panel-button');
-  panelButton.addEventListener('click', () => {
-    const open = document.body.classList.toggle('panel');
-    panelButton.setAttribute('aria-expanded', String(open));
-  });
+  for (const panelButton of [document.getElementById('panel-button'), document.getElementById('side-button')]) {
+    panelButton.addEventListener('click', () => {
+      const open = document.body.classList.toggle('panel');
+      panelButton.setAttribute('aria-expanded', String(open));
+    });
+  }
 
   // ---- the pointer ------------------------------------------------------------------------------
 
