@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tui/cell_text.h"
+#include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/screen.h"
 #include "tui/window.h"
@@ -71,6 +72,13 @@ KeyCode pickFromGrid(const GridPick& pick) {
     row = g.rows - 1;
   }
 
+  // A click on a cell that holds an item picks it, as Return on it would; the wheel is Up and Down.
+  // closeWindow removes both regions.
+  addClickRegion(1, 1, kScreenEdge, kScreenEdge, kNoKey, kKeyUp, kKeyDown);
+  const int16_t cells = addClickRegion(static_cast<int16_t>(g.innerLeft), static_cast<int16_t>(g.innerTop),
+                                       static_cast<int16_t>(g.innerLeft + g.columns * pick.cellWidth - 1),
+                                       static_cast<int16_t>(g.innerTop + g.rows - 1), kKeyPointer);
+
   int drawnTop = -1;
   KeyCode key = 0;
   while (key != kKeyReturn && key != kKeyEsc) {
@@ -84,6 +92,16 @@ KeyCode pickFromGrid(const GridPick& pick) {
     drawCell(g, top, row, column, pick.highlightAttr);
     key = readKey();
     drawCell(g, top, row, column, pick.insideAttr);
+    if (key == kKeyPointer && cells >= 0 && lastClick().region == cells) {
+      const int clickedRow = lastClick().row - g.innerTop;
+      const int clickedColumn = (lastClick().column - g.innerLeft) / pick.cellWidth;
+      if (top + clickedRow * g.columns + clickedColumn < pick.count) {
+        row = clickedRow;
+        column = clickedColumn;
+        *pick.selected = static_cast<int16_t>(top + row * g.columns + column);
+        key = kKeyReturn;
+      }
+    }
 
     bool down = key == kKeyDown;
     bool up = key == kKeyUp;

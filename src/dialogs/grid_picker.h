@@ -34,6 +34,8 @@ struct GridPick {
 // nothing.
 // A starting index outside 0..count - 1 starts on item 0; one below the window's lines starts with
 // the list scrolled so that its line is the last one shown.
+// The pointer: a click on a cell that holds an item returns Return with that item; the wheel moves
+// as Up and Down; a click outside the window, or the right button, is Esc.
 // Returns Esc at once, reading no key and leaving *selected alone, when the call is unusable (no
 // items or selected, count < 1, cellWidth < 2), the window cannot be opened or holds no whole cell.
 KeyCode pickFromGrid(const GridPick& pick);

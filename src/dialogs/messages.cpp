@@ -7,6 +7,7 @@
 #include "dialogs/screen_colours.h"
 #include "expr/expr.h"
 #include "platform/cp865.h"
+#include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
@@ -20,10 +21,15 @@ bool aboutBusy = false;
 
 void centredLine(const char* text) { printCenteredLine("%s", text); }
 
+// A click anywhere is the key that ends the window: inside it by this region, outside it by the
+// rule every window has (Esc). closeWindow removes the region.
+void endOnClick(KeyCode key) { addClickRegion(1, 1, kScreenEdge, kScreenEdge, key); }
+
 // The blinking prompt that ends the help and function-list windows, then one key of any kind.
 void waitForAnyKey() {
   conSetAttr(static_cast<uint8_t>(screenColours.helpText | 0x80));
   printCentered("%s", "Trykk en tast");
+  endOnClick(kKeyReturn);
   readKey();
 }
 
@@ -45,6 +51,7 @@ void showError(const char* text) {
                  static_cast<uint8_t>(screenColours.errorFrame), " FEIL ", 2) == 0)
     return;
   conPrintf(" %s. Trykk ESC", text);
+  endOnClick(kKeyEsc);
   while (readKey() != kKeyEsc) {
   }
   closeWindow();
@@ -136,6 +143,7 @@ void showAbout() {
   centredLine("");
   conSetAttr(static_cast<uint8_t>(screenColours.helpText | 0x80));
   printCenteredLine("%s", "Trykk en tast");
+  endOnClick(kKeyReturn);
   readKey();
   closeWindow();
   aboutBusy = false;

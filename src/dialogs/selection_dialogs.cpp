@@ -10,6 +10,7 @@
 #include "expr/expr.h"
 #include "functions/function_table.h"
 #include "platform/cp865.h"
+#include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/keyboard.h"
 #include "tui/typed_fields.h"
@@ -24,6 +25,28 @@ bool shownFunctionsBusy = false;
 constexpr uint8_t kDividerCharacter = 196;  // single horizontal line
 constexpr uint8_t kCheckMark = 251;
 constexpr int kShownInnerWidth = 72;
+constexpr int16_t kShownLeft = 3;  // the window's outer corners
+constexpr int16_t kShownTop = 4;
+constexpr int16_t kShownRight = 76;
+constexpr int16_t kShownBottom = 16;
+constexpr int kShownCellWidth = 9;  // "  a(x)" and the mark with two blanks
+constexpr int kShownPerRow = 8;
+constexpr int16_t kShownFirstRow = 2;  // inner row of a(x)
+constexpr int16_t kShownReturnRow = 10;  // inner row of "Return når ferdig" (the divider fills row 7)
+
+// A click on a letter's cell toggles it as the letter does, one on "Return når ferdig" is Return.
+// closeWindow removes the regions.
+void addShownListRegions() {
+  const int16_t left = kShownLeft + 1;
+  const int16_t top = kShownTop + 1;
+  for (int i = 0; i < kFunctionCount; ++i) {
+    const int16_t x = static_cast<int16_t>(left + (i % kShownPerRow) * kShownCellWidth);
+    const int16_t y = static_cast<int16_t>(top + kShownFirstRow - 1 + i / kShownPerRow);
+    addClickRegion(x, y, static_cast<int16_t>(x + kShownCellWidth - 1), y, static_cast<KeyCode>('a' + i));
+  }
+  const int16_t returnRow = static_cast<int16_t>(top + kShownReturnRow - 1);
+  addClickRegion(left, returnRow, kShownRight - 1, returnRow, kKeyReturn);
+}
 
 // The 26 letters in cells of 9 characters from inner row 2; eight cells fill a row, so the output
 // wraps after h, p and x.
@@ -54,7 +77,8 @@ void chooseShownFunctions() {
   if (shownFunctionsBusy) return;
   uint8_t flags[kFunctionCount] = {};
   std::memcpy(flags, functionTable.shown, sizeof flags);
-  if (!openDialogWindow(3, 4, 76, 16, " FUNKSJONER SOM VISES PÅ GRAFEN "_cp)) return;
+  if (!openDialogWindow(kShownLeft, kShownTop, kShownRight, kShownBottom, " FUNKSJONER SOM VISES PÅ GRAFEN "_cp))
+    return;
   shownFunctionsBusy = true;
   cursorHide();
   conGoto(1, 7);
@@ -64,6 +88,7 @@ void chooseShownFunctions() {
   conPrintf("\r\n");
   printCenteredLine("%s", "Trykk bokstav for å bytte status"_cp);
   printCenteredLine("%s", "Return når ferdig"_cp);
+  addShownListRegions();
   KeyCode key = 0;
   do {
     drawShownList(flags);

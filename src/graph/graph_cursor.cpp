@@ -1,7 +1,10 @@
 // The coordinate cursor: the start search, the blink passes with their pending key, the moves
 // and the readout. Every search is bounded by the number of samples in the window, and ends where
-// the step is lost in X's precision.
+// the step is lost in X's precision. A click in the plot area moves as the arrows would, to the
+// sample they reach nearest the pointer's X.
 #include "graph/graph_cursor.h"
+
+#include <cmath>
 
 #include "expr/expr.h"
 #include "functions/function_table.h"
@@ -11,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/graphics/graphics.h"
 #include "platform/keyboard_bios.h"
+#include "tui/click_regions.h"
 
 GraphCursor graphCursor;
 
@@ -21,7 +25,7 @@ constexpr int kVisibleTicks = 50;    // 50 x 15 ms shown
 constexpr int kHiddenTicks = 20;     // 20 x 15 ms hidden
 constexpr uint32_t kTickMs = 15;
 
-bool keyWaiting() { return biosKeyWaiting(); }
+bool keyWaiting() { return biosKeyWaiting() || clickKeyWaiting(); }
 
 bool isDumpKey(KeyCode key) { return key == 'd' || key == 'D'; }
 bool isLeaveKey(KeyCode key) { return key == kKeyEsc || key == kKeyReturn; }
@@ -70,6 +74,42 @@ void move(bool right) {
     c.cursorX = before.cursorX;
     c.cursorY = before.cursorY;
   }
+}
+
+// Moves sample by sample as Left or Right would, towards `target`, and stops on the valid sample
+// they reach nearest to it (of two as near, the first reached). Each step is a move of its own,
+// so the searches, their bounds and the jumps over invalid samples are the arrows'.
+void moveToward(double target) {
+  GraphCursor& c = graphCursor;
+  if (c.cursorRow < 0) return;  // no valid sample anywhere: the arrows find none either
+  for (long i = 0; i < searchLimit(); ++i) {
+    const double gap = target - c.cursorX;
+    if (gap == 0) return;
+    // Right adds the step, which is negative in a crossed window.
+    const GraphCursor before = c;
+    move((gap > 0) == (c.cursorStep > 0));
+    if (c.cursorX == before.cursorX) return;  // no valid sample further that way
+    const double after = target - c.cursorX;
+    if (after != 0 && (after > 0) == (gap > 0)) continue;  // not there yet
+    if (std::fabs(gap) <= std::fabs(after)) {
+      c.cursorX = before.cursorX;
+      c.cursorY = before.cursorY;
+      c.cursorCol = before.cursorCol;
+      c.cursorRow = before.cursorRow;
+    }
+    return;
+  }
+}
+
+// The X under the middle of the clicked pixel, when it lies in the plot area.
+bool clickedX(double* x) {
+  const GraphState& g = graphState;
+  const PointerClick& click = lastClick();
+  if (click.xPx < g.plotLeft || click.xPx > g.plotRight || click.yPx < g.plotTop || click.yPx > g.plotBottom)
+    return false;
+  // mapX's inverse: column = trunc(xOrigin) + X * xScale.
+  *x = (click.xPx - g.plotLeft + 0.5 - std::trunc(g.xOrigin)) / g.xScale;
+  return true;
 }
 
 struct Box {
@@ -148,6 +188,9 @@ void runGraphCursor() {
   search(c.cursorStep, g.winXMax, true);
   writeReadout();
   c.pendingKey = 0;
+  // A click or tap anywhere is looked at (clickedX); the wheel steps as Left and Right.
+  const int16_t mark = clickRegionMark();
+  addClickRegion(1, 1, kScreenEdge, kScreenEdge, kKeyPointer, kKeyLeft, kKeyRight);
   for (;;) {
     // With no valid point anywhere the readout shows the last X tried and no cross is drawn.
     const bool cross = c.cursorRow >= 0;
@@ -165,14 +208,17 @@ void runGraphCursor() {
         move(true);
       } else if (c.pendingKey == kKeyLeft) {
         move(false);
+      } else if (double target = 0; c.pendingKey == kKeyPointer && clickedX(&target)) {
+        moveToward(target);
       }
       clearReadout();
       writeReadout();
     }
     c.pendingKey = 0;
     if (keyWaiting()) c.pendingKey = readKey();
-    if (isLeaveKey(c.pendingKey)) return;
+    if (isLeaveKey(c.pendingKey)) break;
   }
+  dropClickRegions(mark);
 }
 
 void resetGraphCursor() { graphCursor = GraphCursor{}; }

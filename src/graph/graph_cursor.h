@@ -21,6 +21,9 @@ struct GraphCursor {
 extern GraphCursor graphCursor;
 
 // Runs the cursor on the drawn graph screen until Esc or Return; the cross is gone at the end.
+// The pointer: a click or tap in the plot area moves the cursor, as the arrows would, to the valid
+// sample they reach nearest the X under it; the wheel is Left (up) and Right (down); the right
+// button is Esc.
 void runGraphCursor();
 
 // Back to the record's defaults. For tests.

@@ -11,7 +11,10 @@
 #include "dialogs/setup_dialog.h"
 #include "graph/graph_screen.h"
 #include "platform/close_request.h"
+#include "platform/keyboard_bios.h"
 #include "platform/cp865.h"
+#include "platform/dos.h"
+#include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/forms.h"
 #include "tui/keyboard.h"
@@ -23,6 +26,11 @@ namespace {
 constexpr int kEntries = 7;
 constexpr int kLeaveEntry = 6;
 constexpr int kEntryWidth = 16;
+// The menu window's outer corners; entry i stands on inner row i + 2.
+constexpr int16_t kMenuLeft = 5;
+constexpr int16_t kMenuTop = 5;
+constexpr int16_t kMenuRight = 24;
+constexpr int16_t kMenuBottom = 15;
 
 // ORDER MENU: entry index, text (its first letter selects it), action.
 const char* const kEntryText[kEntries] = {
@@ -50,13 +58,32 @@ void writeEntry(int entry, int16_t attr) {
   conPrintf("%-*s", kEntryWidth, kEntryText[entry]);
 }
 
+// A click on an entry's row inside the frame is its letter; the wheel anywhere is Up and Down.
+void addEntryRegions() {
+  addClickRegion(1, 1, kScreenEdge, kScreenEdge, kNoKey, kKeyUp, kKeyDown);
+  for (int i = 0; i < kEntries; ++i) {
+    const int16_t row = static_cast<int16_t>(kMenuTop + 2 + i);
+    addClickRegion(kMenuLeft + 1, row, kMenuRight - 1, row, static_cast<unsigned char>(kEntryText[i][0]));
+  }
+}
+
+// waitKeyOrCloseRequest, also ended by a click that means a key here. True for a close request.
+bool waitInputOrCloseRequest() {
+  for (;;) {
+    // With a key or the request there it returns at once, as it did before the pointer.
+    if (biosKeyWaiting() || closeRequested()) return waitKeyOrCloseRequest();
+    if (clickKeyWaiting()) return false;
+    dosIdle();
+  }
+}
+
 // Lets the user pick an entry; returns when the key is Return (or a letter, which counts as one).
 void selectEntry() {
   KeyCode key = 0;
   do {
     writeEntry(selectedEntry, screenColours.menuBar);
     conSetAttr(static_cast<uint8_t>(screenColours.menuText));
-    if (waitKeyOrCloseRequest()) {  // the machine's window was closed: leave as "AVSLUTTE" does
+    if (waitInputOrCloseRequest()) {  // the machine's window was closed: leave as "AVSLUTTE" does
       selectedEntry = kLeaveEntry;
       return;
     }
@@ -93,11 +120,12 @@ void runMainMenu() {
   showAbout();
   leaveRequested = false;
   while (!leaveRequested) {
-    openWindow(5, 5, 24, 15, static_cast<uint8_t>(screenColours.menuText),
+    openWindow(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom, static_cast<uint8_t>(screenColours.menuText),
                static_cast<uint8_t>(screenColours.menuFrame), " MENY ", 2);
     cursorHide();
     conPrintf("\r\n");
     for (int i = 0; i < kEntries; ++i) conPrintf(" %s\r\n", kEntryText[i]);
+    addEntryRegions();  // closeWindow takes them away
     selectEntry();
     closeWindow();
     runEntry(selectedEntry);

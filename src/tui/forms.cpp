@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tui/cell_text.h"
+#include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/line_editor.h"
 #include "tui/screen.h"
@@ -122,6 +123,29 @@ KeyCode editEntry(const FormField& f) {
   }
 }
 
+// The cells a field shows its value in: its width, the answer's width for the choice fields and,
+// for a custom field without a width, the rest of its row.
+int shownCells(const FormField& f, const ConsoleInfo& w) {
+  if (f.type == FieldYesNo) return static_cast<int>(std::strlen(kYesText));
+  if (f.type == FieldMaleFemale) return static_cast<int>(std::strlen(kMaleText));
+  if (f.width > 0) return f.width;
+  return w.windowRight - (w.windowLeft + f.column - 1) + 1;
+}
+
+// A click on an editable field that can stand where it is moves the form there; -1 when it has
+// no region.
+int16_t addFieldRegion(const FormField& f, const ConsoleInfo& w) {
+  if (f.mode != kFieldEditable || !placeable(f, w)) return -1;
+  const int left = w.windowLeft + f.column - 1;
+  const int top = w.windowTop + f.row - 1;
+  const int rowWidth = w.windowRight - left + 1;
+  const int cells = std::max(shownCells(f, w), 1);
+  const int bottom = std::min<int>(top + (cells + rowWidth - 1) / rowWidth - 1, w.windowBottom);
+  return addClickRegion(static_cast<int16_t>(left), static_cast<int16_t>(top),
+                        static_cast<int16_t>(left + std::min(cells, rowWidth) - 1), static_cast<int16_t>(bottom),
+                        kKeyPointer);
+}
+
 }  // namespace
 
 void formReset() {
@@ -159,6 +183,10 @@ KeyCode runForm(int16_t start) {
   formReset();
 
   for (int k = 0; k < count; ++k) drawEntry(fields[k]);
+  const int16_t mark = clickRegionMark();
+  int16_t regions[kFormTableSize] = {};
+  const ConsoleInfo window = consoleNow();
+  for (int k = 0; k < count; ++k) regions[k] = addFieldRegion(fields[k], window);
   int i = std::max<int>(start, 0);
   KeyCode result = 0;
   bool done = false;
@@ -187,10 +215,18 @@ KeyCode runForm(int16_t start) {
         while (i > 0 && fields[i].mode == kFieldShown) --i;
         i = std::max(i, 0);
         break;
+      case kKeyPointer:  // a click on a field: that one next, whose editor answers the click too
+        for (int k = 0; k < count; ++k)
+          if (regions[k] >= 0 && regions[k] == lastClick().region) {
+            i = k;
+            repeatLastClick();
+          }
+        break;
       default:
         break;
     }
   }
+  dropClickRegions(mark);
   formReset();
   return result;
 }

@@ -66,6 +66,8 @@ void drawField(int16_t index);
 //   Return, Down: next field (after the last one the form ends with that key)
 //   Up: previous field that is not shown-only (mode 1); stays on the first
 //   PgUp: first field      PgDn, Esc: the form ends with that key
+//   a click on an editable field (kKeyPointer): that field next, and its editor answers the same
+//   click (a text or number field's cursor goes under it, a choice field steps)
 //   any other key: the same field again
 // Fields left with anything but Esc keep their new values; Esc keeps the old value of its field
 // only. Shown-only fields are skipped.

@@ -1,10 +1,12 @@
 // readKey, the hot-key table and the idle hook. Keys come from the keyboard BIOS queue, which the
-// host fills; the DOS idle call is where the host gets control while the program waits.
+// host fills, and from pointer events that mean a key on the waiting screen (click_regions.h);
+// the DOS idle call is where the host gets control while the program waits.
 #include "tui/keyboard.h"
 
 #include "platform/dos.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
+#include "tui/click_regions.h"
 
 namespace {
 
@@ -25,7 +27,15 @@ bool validHotKey(int16_t number) { return number >= 1 && number <= kHotKeyCount;
 }  // namespace
 
 KeyCode readKey() {
+  KeyCode clicked = 0;
   for (;;) {
+    // Before the idle call: a host may block in it until the next input, and a pointer event that
+    // came during the last one (or the idle hook) is already here.
+    if (takeClickKey(&clicked)) {
+      // A click is never a hot key: it stands for a key of the screen that waits.
+      setBiosByte(kBiosCtrlBreak, static_cast<uint8_t>(biosByte(kBiosCtrlBreak) & 0x7F));
+      return clicked;
+    }
     dosIdle();
     if (biosKeyWaiting()) break;
     if (g_idleHook.enabled != 0 && g_idleHook.handler != nullptr) g_idleHook.handler();

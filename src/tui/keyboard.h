@@ -48,6 +48,8 @@ inline constexpr int kHotKeyCount = 10;
 
 // Waits for a key (DOS idle call and idle hook while none is waiting), runs the handler of an
 // enabled hot key F1..F10, clears the Ctrl-Break flag and returns the key, hot keys included.
+// A pointer event that means a key on the waiting screen (click_regions.h) also ends the wait and
+// gives that key; it runs no hot key.
 KeyCode readKey();
 
 // Binds F<number> (1..10) to `handler` and enables it. Other numbers are ignored; a null handler

@@ -9,6 +9,7 @@
 #include "platform/cp865.h"
 #include "platform/video_bios.h"
 #include "tui/cell_text.h"
+#include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/screen.h"
 
@@ -135,6 +136,12 @@ KeyCode editLine(char* text, int16_t width, uint8_t attr, int16_t leaveAtEdges, 
   drawFrom(f, 0, attr);
   f.pos = 0;
   showModeText(attr);
+  // A click on the field puts the cursor on the character under it.
+  const int16_t mark = clickRegionMark();
+  const int16_t fieldRegion =
+      addClickRegion(static_cast<int16_t>(f.left), static_cast<int16_t>(f.top),
+                     static_cast<int16_t>(f.left + std::min(f.width, f.rowWidth) - 1),
+                     static_cast<int16_t>(f.top + rowsNeeded - 1), kKeyPointer);
 
   KeyCode result = 0;
   bool done = false;
@@ -143,6 +150,11 @@ KeyCode editLine(char* text, int16_t width, uint8_t attr, int16_t leaveAtEdges, 
     showModeCursor(callerShape);
     const KeyCode key = readKey();
     cursorHide();
+    if (key == kKeyPointer && fieldRegion >= 0 && lastClick().region == fieldRegion) {
+      const int p = (lastClick().row - f.top) * f.rowWidth + (lastClick().column - f.left);
+      moveTo(f, std::min(p, f.width - 1));
+      continue;
+    }
     switch (key) {
       case kKeyReturn:
       case kKeyEsc:
@@ -196,6 +208,7 @@ KeyCode editLine(char* text, int16_t width, uint8_t attr, int16_t leaveAtEdges, 
     }
   }
 
+  dropClickRegions(mark);
   if (result == kKeyEsc) {
     std::memcpy(text, start, startLength + 1);
     f.length = static_cast<int>(std::min<std::size_t>(startLength, f.width));

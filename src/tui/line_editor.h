@@ -31,6 +31,9 @@ inline constexpr int kLineEditorMaxWidth = 299;
 // Hot-key handlers run inside the key read as everywhere; with leaveAtEdges 1 their key also ends
 // the editing.
 // While editing, the cursor is the caller's shape in insert mode and a block in replace mode.
+// A click on the field puts the cursor on the character under it; a click that stands for a place
+// elsewhere (kKeyPointer, a form's other field) ends the editing with leaveAtEdges 1 as the other
+// extended keys do, and does nothing with 0.
 KeyCode editLine(char* text, int16_t width, uint8_t attr, int16_t leaveAtEdges, int16_t endingKeys);
 
 // Insert (1) or replace (0) mode; starts at 1 and is toggled by Ins in any field.

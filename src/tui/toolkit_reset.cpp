@@ -1,6 +1,7 @@
 // The toolkit-wide reset: each module's own reset, the console last since it reads the machine.
 #include "tui/toolkit_reset.h"
 
+#include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/forms.h"
 #include "tui/keyboard.h"
@@ -12,6 +13,7 @@
 void resetToolkit() {
   resetWindows();
   resetKeyboard();
+  resetClickRegions();
   resetScreenServices();
   resetLineEditor();
   resetForms();

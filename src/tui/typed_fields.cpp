@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tui/cell_text.h"
+#include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/line_editor.h"
 #include "tui/screen.h"
@@ -42,20 +43,51 @@ constexpr Answers kMaleFemale{'M', 'K', kMaleText, kFemaleText};
 const char* answerText(const Answers& a, KeyCode key) { return key == a.yes ? a.yesText : a.noText; }
 
 // Waits for an answer letter, Esc or F1..Fn; Return when `returnAlways` or `leave`; with `leave` also
-// every extended key.
-KeyCode waitForAnswer(const Answers& a, int16_t leave, int16_t endingKeys, bool returnAlways) {
+// every extended key. A click on the region `answerRegion` stands for the key `clickAnswer`.
+KeyCode waitForAnswer(const Answers& a, int16_t leave, int16_t endingKeys, bool returnAlways,
+                      int16_t answerRegion = -1, KeyCode clickAnswer = 0) {
   for (;;) {
-    const KeyCode key = upper(readKey());
+    KeyCode key = upper(readKey());
+    if (key == kKeyPointer && answerRegion >= 0 && lastClick().region == answerRegion) key = clickAnswer;
     if (key == a.yes || key == a.no || key == kKeyEsc || isEndingFunctionKey(key, endingKeys)) return key;
     if (key == kKeyReturn && (returnAlways || leave != 0)) return key;
     if (key < 0 && leave != 0) return key;
   }
 }
 
+// The answer letters of a "(J/N)" (or "(M/K)") that ends before the cursor on its row, as clicks
+// that type them: the prompts write their question and the letters, then ask.
+void addAnswerLetterRegions(const Answers& a) {
+  ConsoleInfo w;
+  conGetInfo(&w);
+  const int row = w.windowTop + w.cursorY - 1;
+  const int cursor = w.windowLeft + w.cursorX - 1;
+  const int cells = cursor - w.windowLeft;
+  if (cells < 5) return;
+  uint16_t text[256] = {};
+  const int from = std::max<int>(w.windowLeft, cursor - 255);
+  conSaveRect(static_cast<int16_t>(from), static_cast<int16_t>(row), static_cast<int16_t>(cursor - 1),
+              static_cast<int16_t>(row), text);
+  const char pattern[5] = {'(', a.yes, '/', a.no, ')'};
+  for (int x = cursor - 5; x >= from; --x) {
+    bool match = true;
+    for (int k = 0; k < 5 && match; ++k) match = (text[x - from + k] & 0xFF) == static_cast<uint8_t>(pattern[k]);
+    if (!match) continue;
+    addClickRegion(static_cast<int16_t>(x + 1), static_cast<int16_t>(row), static_cast<int16_t>(x + 1),
+                   static_cast<int16_t>(row), a.yes);
+    addClickRegion(static_cast<int16_t>(x + 3), static_cast<int16_t>(row), static_cast<int16_t>(x + 3),
+                   static_cast<int16_t>(row), a.no);
+    return;
+  }
+}
+
 KeyCode ask(const Answers& a, int16_t leave, int16_t endingKeys, bool alwaysHide) {
   const int16_t shown = cursorShown();
+  const int16_t mark = clickRegionMark();
+  addAnswerLetterRegions(a);
   cursorShow();
   const KeyCode key = waitForAnswer(a, leave, endingKeys, false);
+  dropClickRegions(mark);
   if (key == a.yes || key == a.no) putTextAtCursor(answerText(a, key));
   if (alwaysHide || shown == 0) cursorHide();
   return key;
@@ -68,8 +100,19 @@ KeyCode choose(const Answers& a, int16_t leave, int16_t endingKeys, char current
     putTextAtCursor(answerText(a, current));
     conGoto(x, y);
   }
+  // A click on the answer shown steps it: the other letter, as if typed.
+  ConsoleInfo w;
+  conGetInfo(&w);
+  const int16_t mark = clickRegionMark();
+  const int left = w.windowLeft + x - 1;
+  const int top = w.windowTop + y - 1;
+  const int16_t answer = addClickRegion(static_cast<int16_t>(left), static_cast<int16_t>(top),
+                                        static_cast<int16_t>(left + std::strlen(a.yesText) - 1),
+                                        static_cast<int16_t>(top), kKeyPointer);
+  const KeyCode step = static_cast<KeyCode>(current == a.yes ? a.no : a.yes);
   cursorShow();
-  KeyCode key = waitForAnswer(a, leave, endingKeys, true);
+  KeyCode key = waitForAnswer(a, leave, endingKeys, true, answer, step);
+  dropClickRegions(mark);
   if (key == kKeyReturn && (current == a.yes || current == a.no)) key = static_cast<KeyCode>(current);
   if (key == a.yes || key == a.no) putTextAtCursor(answerText(a, key));
   cursorHide();

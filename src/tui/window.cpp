@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/video_bios.h"
 #include "tui/cell_text.h"
+#include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/screen.h"
 
@@ -176,6 +177,10 @@ int16_t openWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uin
     extra_columns = extraShadowColumns(right);
     extra_rows = extraShadowRows(bottom);
   }
+  w.left = left;
+  w.top = top;
+  w.right = right;
+  w.bottom = bottom;
   w.savedLeft = left;
   w.savedTop = top;
   w.savedRight = static_cast<int16_t>(right + extra_columns);
@@ -217,6 +222,7 @@ void closeWindow() {
   TextWindow& w = g_windows.stack[g_windows.count - 1];
   conRestoreRect(w.savedLeft, w.savedTop, w.savedRight, w.savedBottom, w.savedCells);
   --g_windows.count;
+  dropWindowClickRegions(g_windows.count);
   delete[] w.savedCells;
   w.savedCells = nullptr;
   // Reverse video left on inside the window would otherwise swap the colours of the attribute given

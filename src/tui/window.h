@@ -7,6 +7,10 @@
 
 // One entry of the window stack: what the opening changed.
 struct TextWindow {
+  int16_t left = 0;                // the window's outer corners, frame included, absolute 1-based
+  int16_t top = 0;
+  int16_t right = 0;
+  int16_t bottom = 0;
   uint16_t* savedCells = nullptr;  // heap block, in conSaveRect order
   int16_t savedLeft = 0;           // saved rectangle, absolute 1-based; right and bottom include
   int16_t savedTop = 0;            // the shadow columns and row that were saved
@@ -37,7 +41,8 @@ inline constexpr int16_t kFrameDouble = 2;
 // every byte shows as its glyph (a CR, LF or BS in it moves nothing).
 int16_t openWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t textAttr,
                    uint8_t frameAttr, const char* title, int16_t style);
-// Closes the most recently opened window; nothing when none is open.
+// Closes the most recently opened window, with the click regions its screens added; nothing when
+// none is open.
 void closeWindow();
 // Blanks the rectangle in `fillAttr` and draws the frame of `style` (with the shadow when the
 // shadow switch is on) in `frameAttr`. A rectangle one row high is drawn as a horizontal line, one

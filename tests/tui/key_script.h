@@ -1,6 +1,9 @@
 // Key scripts written as text for the headless host: characters type themselves, and named keys
 // stand in angle brackets: <Ret> <Esc> <BS> <Tab> <CtrlY> <Brk> (Ctrl-Break) <Up> <Down> <Left>
 // <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <F1> .. <F10> <ShiftF1>.
+// Pointer events on a text cell (column,row, 1-based) stand in angle brackets too, each at one key
+// wait: <Click c,r> (left button pressed and released), <RClick c,r> (right button), <MClick c,r>
+// (middle button), <Tap c,r> (a finger), <WheelUp c,r>, <WheelDown c,r>, <Move c,r>.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,30 @@ inline void addScript(HeadlessHost& host, std::string_view script) {
     i = close;
     if (name == "Brk") {
       host.addCtrlBreak();
+      continue;
+    }
+    if (const std::size_t blank = name.find(' '); blank != std::string::npos) {
+      const std::string kind = name.substr(0, blank);
+      const std::size_t comma = name.find(',', blank);
+      if (comma == std::string::npos) throw std::invalid_argument("pointer event without column,row: " + name);
+      const int column = std::stoi(name.substr(blank + 1, comma - blank - 1));
+      const int row = std::stoi(name.substr(comma + 1));
+      if (kind == "Click")
+        host.addClick(column, row);
+      else if (kind == "RClick")
+        host.addClick(column, row, PointerButton::Right);
+      else if (kind == "MClick")
+        host.addClick(column, row, PointerButton::Middle);
+      else if (kind == "Tap")
+        host.addTap(column, row);
+      else if (kind == "WheelUp")
+        host.addWheel(PointerAction::WheelUp, column, row);
+      else if (kind == "WheelDown")
+        host.addWheel(PointerAction::WheelDown, column, row);
+      else if (kind == "Move")
+        host.addPointer(PointerAction::Move, PointerButton::None, (column - 0.5) / 80, (row - 0.5) / 25);
+      else
+        throw std::invalid_argument("unknown pointer event " + kind);
       continue;
     }
     if (name.size() >= 2 && name[0] == 'F' && name[1] >= '0' && name[1] <= '9') {

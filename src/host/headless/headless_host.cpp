@@ -1,4 +1,5 @@
-// The headless host: scripted keys, a virtual clock, the printer stream in memory.
+// The headless host: scripted keys and pointer events, a virtual clock, the printer stream in
+// memory.
 #include "host/headless/headless_host.h"
 
 #include <cstdio>
@@ -8,12 +9,13 @@
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
+#include "platform/pointer_bios.h"
 #include "platform/text_display.h"
 
 HeadlessHost::HeadlessHost() { setHost(this); }
 HeadlessHost::~HeadlessHost() { setHost(nullptr); }
 
-void HeadlessHost::addKey(uint16_t word) { script_.push_back(ScriptKey{word, false}); }
+void HeadlessHost::addKey(uint16_t word) { script_.push_back(ScriptKey{.word = word}); }
 
 void HeadlessHost::addKeys(std::initializer_list<uint16_t> words) {
   for (const uint16_t w : words) addKey(w);
@@ -23,13 +25,67 @@ void HeadlessHost::addText(std::string_view text) {
   for (const char c : text) addKey(charKey(static_cast<uint8_t>(c)));
 }
 
-void HeadlessHost::addKeyAfter(uint16_t word, uint32_t wait_ms) { script_.push_back(ScriptKey{word, false, wait_ms}); }
+void HeadlessHost::addKeyAfter(uint16_t word, uint32_t wait_ms) { script_.push_back(ScriptKey{.word = word, .wait_ms = wait_ms}); }
 
 void HeadlessHost::addPaste(std::string_view text) {
-  for (const char c : text) script_.push_back(ScriptKey{charKey(static_cast<uint8_t>(c)), false, 0, true});
+  for (const char c : text) script_.push_back(ScriptKey{.word = charKey(static_cast<uint8_t>(c)), .pasted = true});
 }
 
-void HeadlessHost::addCtrlBreak() { script_.push_back(ScriptKey{0, true}); }
+void HeadlessHost::addCtrlBreak() { script_.push_back(ScriptKey{.ctrl_break = true}); }
+
+void HeadlessHost::addPointer(PointerAction action, PointerButton button, double fx, double fy, bool touch) {
+  ScriptKey key;
+  key.pointer = true;
+  key.event = ScriptPointer{action, button, PointerPlace::Fraction, fx, fy, touch, false};
+  script_.push_back(key);
+}
+
+void HeadlessHost::addClick(int column, int row, PointerButton button) {
+  ScriptKey key;
+  key.pointer = true;
+  key.event = ScriptPointer{PointerAction::Press, button, PointerPlace::Cell, double(column), double(row), false, true};
+  script_.push_back(key);
+}
+
+void HeadlessHost::addTap(int column, int row) {
+  ScriptKey key;
+  key.pointer = true;
+  key.event = ScriptPointer{PointerAction::Press, PointerButton::None, PointerPlace::Cell, double(column), double(row),
+                            true, true};
+  script_.push_back(key);
+}
+
+void HeadlessHost::addPixelClick(int x_px, int y_px, PointerButton button) {
+  ScriptKey key;
+  key.pointer = true;
+  key.event = ScriptPointer{PointerAction::Press, button, PointerPlace::Pixel, double(x_px), double(y_px), false, true};
+  script_.push_back(key);
+}
+
+void HeadlessHost::addWheel(PointerAction notch, int column, int row) {
+  ScriptKey key;
+  key.pointer = true;
+  key.event = ScriptPointer{notch, PointerButton::None, PointerPlace::Cell, double(column), double(row), false, false};
+  script_.push_back(key);
+}
+
+void HeadlessHost::pushScriptPointer(const ScriptPointer& e) {
+  // The middle of the cell or pixel, as a fraction of the screen showing now.
+  double fx = e.a;
+  double fy = e.b;
+  if (e.place == PointerPlace::Cell) {
+    fx = (e.a - 0.5) / textPageColumns();
+    fy = (e.b - 0.5) / textPageRows();
+  } else if (e.place == PointerPlace::Pixel) {
+    const GraphicsScreen& graphics = graphicsScreen();
+    fx = graphics.width_px > 0 ? (e.a + 0.5) / graphics.width_px : 0;
+    fy = graphics.height_px > 0 ? (e.b + 0.5) / graphics.height_px : 0;
+  }
+  pushPointerAt(e.action, e.button, fx, fy, e.touch);
+  if (e.release) pushPointerAt(PointerAction::Release, e.button, fx, fy, e.touch);
+}
+
+bool HeadlessHost::inputQueued() { return keyQueueLength() > 0 || pointerQueueLength() > 0; }
 
 void HeadlessHost::topUpPaste() {
   while (!script_.empty() && script_.front().pasted && keyQueueLength() < kKeyQueueCapacity) {
@@ -41,7 +97,7 @@ void HeadlessHost::topUpPaste() {
 void HeadlessHost::idle() {
   polled_ = false;
   topUpPaste();
-  if (keyQueueLength() > 0) return;
+  if (inputQueued()) return;
   keyWait();
 }
 
@@ -60,7 +116,9 @@ void HeadlessHost::keyWait() {
   }
   const ScriptKey key = script_.front();
   script_.pop_front();
-  if (key.ctrl_break)
+  if (key.pointer)
+    pushScriptPointer(key.event);
+  else if (key.ctrl_break)
     pushCtrlBreak();
   else
     pushKeyWord(key.word);
@@ -72,7 +130,7 @@ void HeadlessHost::delay(uint32_t delay_ms) {
   topUpPaste();
   if (!polled_) return;  // a pause of its own (an animation), not a wait for keys
   polled_ = false;
-  if (keyQueueLength() > 0) return;
+  if (inputQueued()) return;
   polled_ms_ += delay_ms;
   if (!script_.empty() && script_.front().wait_ms > polled_ms_) return;
   keyWait();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/pointer_bios.h"
 
 class HeadlessHost final : public Host {
  public:
@@ -36,6 +37,19 @@ class HeadlessHost final : public Host {
   void addPaste(std::string_view text);
   // Ctrl-Break at this point of the script.
   void addCtrlBreak();
+  // Pointer events in the script, handed over at the key waits as keys are, through the PC's
+  // pointer service as a host with a screen hands them over. Each place is worked out in the mode
+  // that shows when the event is due.
+  // One event at a place given as fractions of the PC screen (pushPointerAt).
+  void addPointer(PointerAction action, PointerButton button, double fx, double fy, bool touch = false);
+  // A press and a release of `button` on text cell (column, row), 1-based, at one key wait.
+  void addClick(int column, int row, PointerButton button = PointerButton::Left);
+  // The same with a finger: a touch press and release with no button.
+  void addTap(int column, int row);
+  // A press and release on graphics pixel (x_px, y_px) of the graphics mode showing then.
+  void addPixelClick(int x_px, int y_px, PointerButton button = PointerButton::Left);
+  // One wheel notch (PointerAction::WheelUp or WheelDown) with the pointer on the text cell.
+  void addWheel(PointerAction notch, int column, int row);
   int keysLeft() const { return static_cast<int>(script_.size()); }
 
   // Runs each time the program waits for a key with none queued, before the next scripted key is
@@ -65,12 +79,28 @@ class HeadlessHost final : public Host {
   [[noreturn]] void exitProgram(int code) override;
 
  private:
+  // Where a scripted pointer event is: its two numbers are fractions, a text cell or a pixel.
+  enum class PointerPlace : uint8_t { Fraction, Cell, Pixel };
+  struct ScriptPointer {
+    PointerAction action = PointerAction::Move;
+    PointerButton button = PointerButton::None;
+    PointerPlace place = PointerPlace::Fraction;
+    double a = 0;          // fx, column or x_px
+    double b = 0;          // fy, row or y_px
+    bool touch = false;
+    bool release = false;  // a release of the same button follows at the same wait
+  };
   struct ScriptKey {
     uint16_t word = 0;
     bool ctrl_break = false;
     uint32_t wait_ms = 0;  // polling delay time before it is typed
     bool pasted = false;   // typed ahead: in the queue before the program waits for it
+    bool pointer = false;  // a pointer event (below) instead of a key
+    ScriptPointer event = {};
   };
+  void pushScriptPointer(const ScriptPointer& event);
+  // Whether the program has input to take: a key or a pointer event.
+  static bool inputQueued();
   // A key wait: the check, then the next scripted key into the queue (or the out-of-keys handler).
   void keyWait();
   // Pasted keys at the front of the script into the BIOS queue, as many as it has room for.
