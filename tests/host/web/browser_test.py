@@ -679,27 +679,38 @@ def rotate(page, width, height):
     time.sleep(0.3)
 
 
-def touch_round(page, ref, name, size):
-    """Taps only: the key row's Return leaves the about window, the device keyboard types R and
-    the function, PgDn accepts it, G shows the graph screen and the row's Right moves the cross;
-    each screen as the headless host draws it for the same keys. A tap on the menu's GRAF reaches
-    the PC as a touch press and release on that entry's cell."""
-    page.open(navigate=False)
-    w, h = page.size()
-    keys = [RETURN, LETTER["r"], RETURN] + text_keys("SIN(x)") + [PGDN, LETTER["g"], RIGHT + "@%d" % GRAPH_KEY_MS]
-    r = ref(name, w, h, [1, 2, 3, 4, 10, 11, 12, 13], keys)
-    page.expect(r.pictures(1), name + "-about")
-    page.d.save_screenshot(os.path.join(page.shots, "web-%s-about.png" % name))
-    page.key_button("Enter")
-    page.expect(r.pictures(2), name + "-menu")
-    # GRAF's cell from the screen's text; its place on the canvas from where the picture is: the
-    # box of the pixels that are not the border colour (the menu screen has no border-coloured
-    # edge), divided into 80 by 25 cells.
+def picture_place(pw, ph, w, h):
+    """Where the page puts a pw x ph picture in a w x h canvas, by the rule the README states: the
+    largest 4:3 face, less a band of 1/32 of it on each side; a whole-number enlargement instead
+    when one within 12% of 4:3 is at least 85% as wide and as high, centred. (x, y, width, height)."""
+    if w * 3 <= h * 4:
+        fw, fh = w, w * 3 // 4
+    else:
+        fw, fh = h * 4 // 3, h
+    bx, by = fw // 32, fh // 32
+    mw, mh = fw - 2 * bx, fh - 2 * by
+    place = ((w - fw) // 2 + bx, (h - fh) // 2 + by, mw, mh)
+    best = 0
+    for sy in range(1, h // ph + 1):
+        for sx in range(1, w // pw + 1):
+            iw, ih = sx * pw, sy * ph
+            if abs(iw / ih / (4 / 3) - 1) <= 0.12 and iw * 100 >= mw * 85 and ih * 100 >= mh * 85 and iw * ih > best:
+                best = iw * ih
+                place = ((w - iw) // 2, (h - ih) // 2, iw, ih)
+    return place
+
+
+def tap_cell(page, word):
+    """Taps the text cell of the first letter of `word` on the screen (found in the screen's text);
+    its place on the canvas from where the picture is: the extent of the pixels that are not the
+    border colour across the middle row and down the middle column (the program's screens have no
+    border-coloured edge there), divided into 80 by 25 cells. Returns the cell (column, row), 1-based."""
     lines = page.screen_text().split("\n")
-    row = next(i for i, line in enumerate(lines) if re.search(r"\bGRAF\b", line))
-    column = re.search(r"\bGRAF\b", lines[row]).start() + 1
-    _, _, rgb = page.canvas()
+    row = next(i for i, line in enumerate(lines) if re.search(r"\b%s\b" % word, line))
+    column = re.search(r"\b%s\b" % word, lines[row]).start() + 1
+    w, h, rgb = page.canvas()
     border = rgb[0:3]
+
     def at(px, py):
         return rgb[3 * (py * w + px):3 * (py * w + px) + 3]
     across = [px for px in range(w) if at(px, h // 2) != border]
@@ -708,24 +719,43 @@ def touch_round(page, ref, name, size):
     x = px0 + (column - 0.5) * (px1 - px0) / 80
     y = py0 + (row + 0.5) * (py1 - py0) / 25
     left, top, cw, ch = page.box("#screen")
-    page.pointer_events()
     page.tap_at(left + x * cw / w, top + y * ch / h)
-    time.sleep(0.3)
-    events = [e for e in page.pointer_events() if e[0] in (1, 2)]
-    if [e[:4] + e[6:] for e in events] != [[1, 1, column, row + 1, 1], [2, 1, column, row + 1, 1]]:
-        raise Failure("a tap on GRAF at column %d, row %d reached the PC as %s" % (column, row + 1, events))
-    page.device_keyboard("r")
-    page.expect(r.pictures(3), name + "-letter")
+    return column, row + 1
+
+
+def touch_round(page, ref, name, size):
+    """Taps only: the key row's Return leaves the about window, a tap on REDIGER FUNKSJON asks for
+    the function, the device keyboard types it, PgDn accepts it, a tap on GRAF shows the graph
+    screen, the row's Right moves the cross and a tap on the plot puts it on the sample nearest
+    there; each screen as the headless host draws it for the same keys and taps."""
+    page.open(navigate=False)
+    w, h = page.size()
+    page.expect(ref(name + "-start", w, h, [1], []).pictures(1), name + "-about")
+    page.d.save_screenshot(os.path.join(page.shots, "web-%s-about.png" % name))
     page.key_button("Enter")
-    page.expect(r.pictures(4), name + "-form")
+    page.until(lambda: " MENY " in page.screen_text(), "the menu")
+    edit = tap_cell(page, "REDIGER")
+    page.until(lambda: "Velg funksjon" in page.screen_text(), "the function's question after the tap")
+    page.key_button("Enter")
     page.device_keyboard("SIN(x)")
-    page.expect(r.pictures(10), name + "-typed")
+    page.until(lambda: "SIN(x)" in page.screen_text(), "the typed function")
     page.key_button("PageDown")
-    page.expect(r.pictures(11), name + "-defined")
-    page.device_keyboard("g")
+    page.until(lambda: "f(x) = SIN(x)" in page.screen_text() and " MENY " in page.screen_text(), "the defined function")
+    graph = tap_cell(page, "GRAF")
+    # The plot's pixel (419, 200) of the 640x480 graph screen, placed by the page's rule.
+    gx, gy, gw, gh = picture_place(640, 480, w, h)
+    plot = (419, 200)
+    keys = [RETURN, "tap:%d,%d" % edit, RETURN] + text_keys("SIN(x)") + [PGDN, "tap:%d,%d" % graph,
+            RIGHT + "@%d" % GRAPH_KEY_MS, "px:%d,%d" % plot]
+    # Key waits: 1 about, 2 menu, 3 the function letter, 4 the form, 5..10 typing, 11 menu,
+    # 12 graph screen, 13 after Right, 14 after the tap on the plot.
+    r = ref(name, w, h, [11, 12, 13, 14], keys)
     page.expect(r.pictures(12), name + "-graph")
     page.key_button("ArrowRight")
     page.expect(r.pictures(13), name + "-graph-right")
+    left, top, cw, ch = page.box("#screen")
+    page.tap_at(left + (gx + (plot[0] + 0.5) * gw / 640) * cw / w, top + (gy + (plot[1] + 0.5) * gh / 480) * ch / h)
+    page.expect(r.pictures(14), name + "-graph-tapped")
     page.d.save_screenshot(os.path.join(page.shots, "web-%s-graph.png" % name))
 
 

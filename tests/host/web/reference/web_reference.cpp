@@ -8,7 +8,8 @@
 //
 // WAITS: key wait numbers (1 is the first) separated by commas. KEY: a BIOS key word in hex
 // ("1C0D"), optionally "@MS" for a key typed MS milliseconds into a polling wait, or "t:TEXT" for
-// the keys that type TEXT. Writes OUT/wait-N-V.ppm, OUT/wait-N.txt, OUT/page-P.ppm, OUT/printer.prn.
+// the keys that type TEXT, "tap:COLUMN,ROW" for a finger on a text cell, "px:X,Y" for a click on a
+// graphics pixel. Writes OUT/wait-N-V.ppm, OUT/wait-N.txt, OUT/page-P.ppm, OUT/printer.prn.
 //
 //   kurvana_web_reference --set26 DIR
 //
@@ -123,6 +124,17 @@ int main(int argc, char** argv) {
     const std::string key = argv[i];
     if (key.rfind("t:", 0) == 0) {
       host.addText(key.substr(2));
+      continue;
+    }
+    // A finger's tap on text cell "tap:COLUMN,ROW", or a click on graphics pixel "px:X,Y".
+    if (key.rfind("tap:", 0) == 0 || key.rfind("px:", 0) == 0) {
+      const std::string place = key.substr(key.find(':') + 1);
+      const int a = std::atoi(place.c_str());
+      const int b = std::atoi(place.substr(place.find(',') + 1).c_str());
+      if (key[0] == 't')
+        host.addTap(a, b);
+      else
+        host.addPixelClick(a, b);
       continue;
     }
     const auto at = key.find('@');
