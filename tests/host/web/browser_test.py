@@ -778,7 +778,8 @@ def files(page, ref, work):
     (unique, upper case) with a notice and H lists it; a file of another size, one without the
     signature and one that is no function file are refused with the reason and not stored; a
     refusal's message goes when the next upload succeeds; the keys go to the program after the
-    chooser, whether a file was chosen or the chooser was cancelled."""
+    chooser, whether a file was chosen or the chooser was cancelled, with a cue on the screen while
+    they do not."""
     subprocess.run([args.reference, "--set26", work], check=True)
     with open(os.path.join(work, "SET26.FNK"), "rb") as f:
         good = f.read()
@@ -813,8 +814,13 @@ def files(page, ref, work):
     if page.d.switch_to.active_element.get_attribute("id") != "monitor":
         raise Failure("after the chooser the keys go to %s" % page.d.switch_to.active_element.get_attribute("id"))
     # The chooser cancelled: focus comes back to the program all the same.
-    page.js("const o = document.getElementById('open'); o.focus(); o.dispatchEvent(new Event('cancel'));")
+    # While the chooser has focus the screen says the keys go elsewhere; the cue goes with it.
+    cue = page.d.find_element(By.ID, "cue")
+    page.js("document.getElementById('open').focus();")
+    page.until(cue.is_displayed, "the cue that the keys go elsewhere")
+    page.js("document.getElementById('open').dispatchEvent(new Event('cancel'));")
     page.until(lambda: page.d.switch_to.active_element.get_attribute("id") == "monitor", "focus after a cancel")
+    page.until(lambda: not cue.is_displayed(), "the cue gone")
     # A click in the side column (a file's download) gives the keys back too.
     page.d.find_element(By.CSS_SELECTOR, '#files [data-file="TOORD.FNK"]').click()
     page.until(lambda: page.d.switch_to.active_element.get_attribute("id") == "monitor", "focus after a download")

@@ -82,6 +82,15 @@
     else monitor.focus({ preventScroll: true });
   }
 
+  // A cue while the keys do not reach the program: focus elsewhere on the page (the window's own
+  // focus going to another window is no reason for one).
+  function noteFocus() {
+    const ours = [monitor, typing, document.getElementById('paste')].includes(document.activeElement);
+    document.body.classList.toggle('away', running && !ours && document.hasFocus());
+  }
+  document.addEventListener('focusin', () => setTimeout(noteFocus, 0));
+  document.addEventListener('focusout', () => setTimeout(noteFocus, 0));
+
   // ---- notices ------------------------------------------------------------------------------------
 
   // A notice under the screen: `text`, buttons [label, action] (each also closes it) and a close
@@ -426,6 +435,7 @@
     busy(busyMs, drawMs) { figures.graphs.push({ busyMs, drawMs }); },
     ended(code) {
       running = false;
+      document.body.classList.remove('running');
       store();
       const ended = document.getElementById('ended');
       ended.querySelector('p').textContent = 'Programmet er avsluttet' + (code ? ' (kode ' + code + ')' : '');
@@ -655,6 +665,7 @@
       FS.chdir(FOLDER);
       showFiles();
       running = true;
+      document.body.classList.add('running');
       state.textContent = warning;
       announceRescues();
       monitor.focus();
