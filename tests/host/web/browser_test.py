@@ -700,7 +700,7 @@ def picture_place(pw, ph, w, h):
     return place
 
 
-def tap_cell(page, word):
+def tap_cell(page, word, mouse=False):
     """Taps the text cell of the first letter of `word` on the screen (found in the screen's text);
     its place on the canvas from where the picture is: the extent of the pixels that are not the
     border colour across the middle row and down the middle column (the program's screens have no
@@ -719,7 +719,12 @@ def tap_cell(page, word):
     x = px0 + (column - 0.5) * (px1 - px0) / 80
     y = py0 + (row + 0.5) * (py1 - py0) / 25
     left, top, cw, ch = page.box("#screen")
-    page.tap_at(left + x * cw / w, top + y * ch / h)
+    if mouse:
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            page.d.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": kind, "x": left + x * cw / w, "y": top + y * ch / h,
+                                                                "button": "left", "clickCount": 1})
+    else:
+        page.tap_at(left + x * cw / w, top + y * ch / h)
     return column, row + 1
 
 
@@ -779,7 +784,7 @@ def files(page, ref, work):
     signature and one that is no function file are refused with the reason and not stored; a
     refusal's message goes when the next upload succeeds; the keys go to the program after the
     chooser, whether a file was chosen or the chooser was cancelled, with a cue on the screen while
-    they do not."""
+    they do not; a mouse click on a renamed file in H's list loads it."""
     subprocess.run([args.reference, "--set26", work], check=True)
     with open(os.path.join(work, "SET26.FNK"), "rb") as f:
         good = f.read()
@@ -830,6 +835,9 @@ def files(page, ref, work):
     for shown in ("LANGTNAV", "TOORD ", "TOORD1"):
         if shown not in listed:
             raise Failure("H does not list %s:\n%s" % (shown, listed))
+    # A mouse click on a renamed file in H's list loads it.
+    tap_cell(page, "TOORD1", mouse=True)
+    page.until(lambda: "f(x) = LN(ABS(x)+1)" in page.screen_text(), "TOORD1.FNK loaded by a click on it")
 
 
 def quit_page(page, ref):
