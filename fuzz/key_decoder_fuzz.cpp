@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/terminal/key_decoder.h"
+#include "host/terminal/keys/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeyDecoder decoder;

@@ -24,7 +24,7 @@ sources_for() {
                     src/host/headless/*.cpp ;;
     engine_diff) echo src/expr/*.cpp ;;
     printer_stream) echo src/host/common/printer_stream.cpp src/host/common/paper_render.cpp ;;
-    key_decoder) echo src/host/terminal/key_decoder.cpp src/platform/cp865.cpp src/platform/pc_keys.cpp ;;
+    key_decoder) echo src/host/terminal/keys/key_decoder.cpp src/host/terminal/keys/mouse_report.cpp src/platform/cp865.cpp src/platform/pc_keys.cpp ;;
     *) echo "no sources listed for fuzz target $1" >&2; return 1 ;;
   esac
 }

@@ -2,6 +2,7 @@
 // place and in order, the picture squeezed into the rows between, one-pixel lines kept.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,4 +207,54 @@ TEST(GraphCells, TextPiecesKeepTheLineAsWritten) {
   const int left = (120 - 106) / 2;
   EXPECT_EQ(rowText(wide, 0).substr(static_cast<std::size_t>(left), 23), "f(x)=SIN(x), g(x)=x^2/4");
   EXPECT_EQ(wide.cells[static_cast<std::size_t>(left + 13)].fg_rgb, pcPalette()[10]);
+}
+
+// The pointer's cell maps back onto the PC screen as the picture lays it out: across, the 80
+// columns split the width evenly; down, a text line's row shows that line's eight pixel rows and
+// the twenty rows between the legend (row 0) and the line at 447 (row 21) share pixel rows 8 to
+// 446, 439 rows in 80 dot rows, so row r starts at 8 + floor(4 (r - 1) 439 / 80). Cells beside
+// or below the picture map nowhere.
+TEST(GraphCells, CellPicturePointFollowsTheLayout) {
+  const GraphicsScreen s = blankScreen();
+  const std::vector<TextRun> runs = {run(1, 0, "legend"), run(1, 447, "Ant."), run(1, 463, "X"), run(1, 471, "Y")};
+  struct Case {
+    const char* id;
+    int columns, rows, column, row;
+    double sub_x, sub_y;
+    bool inside;
+    double x, y;  // in pixels of the 640x480 screen
+  };
+  const Case cases[] = {
+      {"legend row, first cell, middle", 80, 24, 0, 0, 0.5, 0.5, true, 4, 4},
+      {"first picture row: pixels 8 to 29", 80, 24, 40, 1, 0.5, 0.5, true, 40.5 * 8, 8 + 0.5 * 21},
+      {"row 10: pixels 205 to 227", 80, 24, 79, 10, 1.0, 0.0, true, 640, 205},
+      {"row 10, its middle", 80, 24, 10, 10, 0.25, 0.5, true, 10.25 * 8, 216},
+      {"the line at 447 on row 21", 80, 24, 3, 21, 0.5, 0.5, true, 3.5 * 8, 451},
+      {"the line at 463 on row 22", 80, 24, 3, 22, 0.5, 0.0, true, 3.5 * 8, 463},
+      {"the line at 471 on row 23, bottom", 80, 24, 3, 23, 0.5, 1.0, true, 3.5 * 8, 479},
+      {"right of the picture", 80, 24, 80, 5, 0.5, 0.5, false, 0, 0},
+      {"below the picture", 80, 24, 5, 24, 0.5, 0.5, false, 0, 0},
+      {"negative cell", 80, 24, -1, 5, 0.5, 0.5, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ScreenFraction> p = cellPicturePoint(s, runs, c.columns, c.rows, c.column, c.row, c.sub_x, c.sub_y);
+    ASSERT_EQ(p.has_value(), c.inside) << c.id;
+    if (!p) continue;
+    EXPECT_NEAR(p->x * 640, c.x, 1e-9) << c.id;
+    EXPECT_NEAR(p->y * 480, c.y, 1e-9) << c.id;
+  }
+  // 200x30 without text: 80 columns centred from column 60, 30 rows of 16 pixel rows each.
+  EXPECT_FALSE(cellPicturePoint(s, {}, 200, 30, 59, 15).has_value());
+  EXPECT_FALSE(cellPicturePoint(s, {}, 200, 30, 140, 15).has_value());
+  const std::optional<ScreenFraction> wide = cellPicturePoint(s, {}, 200, 30, 60, 15, 0.0, 0.25);
+  ASSERT_TRUE(wide.has_value());
+  EXPECT_NEAR(wide->x, 0.0, 1e-9);
+  EXPECT_NEAR(wide->y * 480, 244, 1e-9);
+  // 60x40: 60 columns keep 4:3 in (45 + 1) / 2 = 23 rows, centred from row 8.
+  EXPECT_FALSE(cellPicturePoint(s, {}, 60, 40, 30, 7).has_value());
+  EXPECT_FALSE(cellPicturePoint(s, {}, 60, 40, 30, 31).has_value());
+  const std::optional<ScreenFraction> top = cellPicturePoint(s, {}, 60, 40, 30, 8, 0.5, 0.0);
+  ASSERT_TRUE(top.has_value());
+  EXPECT_NEAR(top->x, 30.5 / 60, 1e-9);
+  EXPECT_NEAR(top->y, 0.0, 1e-9);
 }

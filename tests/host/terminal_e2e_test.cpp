@@ -56,7 +56,7 @@ TEST(TerminalE2E, GraphicsScreenAsColouredCells) {
   EXPECT_TRUE(s.waitFor("PROBE mode=3"));
 }
 
-// A terminal smaller than 80x24 gets a notice and the keys typed meanwhile are dropped; growing
+// A terminal smaller than 80x23 gets a notice and the keys typed meanwhile are dropped; growing
 // it again brings the screen back.
 TEST(TerminalE2E, TooSmallTerminalShowsNoticeUntilResized) {
   REQUIRE_TMUX();
@@ -64,10 +64,12 @@ TEST(TerminalE2E, TooSmallTerminalShowsNoticeUntilResized) {
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("PROBE"));
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 70 -y 20");
-  EXPECT_TRUE(s.waitFor("KURVANA trenger en terminal på minst 80x24")) << s.screen();
+  EXPECT_TRUE(s.waitFor("KURVANA trenger en terminal på minst 80x23")) << s.screen();
   s.text("dd");  // typed at the notice: the program must not act on keys it cannot show
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 40 -y 10");
-  EXPECT_TRUE(s.waitFor("80x24 tegn; denne har 40x10.")) << s.screen();
+  EXPECT_TRUE(s.waitFor("80x23 tegn; denne har 40x10.")) << s.screen();
+  s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 80 -y 22");
+  EXPECT_TRUE(s.waitFor("80x23 tegn; denne har 80x22.")) << s.screen();
   s.tmux("resize-window -t " + s.format("#{session_name}") + " -x 80 -y 25");
   EXPECT_TRUE(s.waitFor("PROBE mode=3")) << s.screen();
   EXPECT_EQ(line(s.screen(), 24).back(), '#');

@@ -84,6 +84,36 @@ TEST(TerminalGraphicsE2E, XtermSixel) {
       << "the picture stays after Esc; see " << shotPath("xterm_text.png");
 }
 
+// xterm started at 80x24 (800x480 pixels with a 10x20 font: too few for the picture and its text
+// rows, so it is shrunk) and then enlarged to 130x50 (1300x1000 pixels) shows the picture at 2x:
+// the host asks the largest sixel image again after the resize, and xterm's answer grows with its
+// window. Counted by the stand-in's blue background, as above: 4 x 640 x 480 pixels at 2x.
+TEST(TerminalGraphicsE2E, XtermGrownShowsTheLargerPicture) {
+  for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd", "convert"})
+    if (!have(tool)) E2E_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
+  XSession xs(1600, 1200);
+  if (!xs.ready()) E2E_SKIP() << "Xvfb did not start";
+  xs.start("xterm -ti vt340 -xrm 'XTerm*maxGraphicSize: 2000x2000' -fn 10x20 -geometry 80x24+0+0 -e " +
+           std::string(KURVANA_GRAPH_PROBE_BIN));
+  ASSERT_TRUE(xs.windowUp("xterm"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the probe's replies, the first paint
+  xs.keys("xterm", "type g");
+  long blue = 0;
+  EXPECT_TRUE(waitUntil([&] {
+    blue = xs.shot(shotPath("xterm_before_growing.png")).count(kBlue);
+    return blue > kFullPicture / 2 && blue < kFullPicture;
+  })) << blue << " blue pixels at 80x24; see " << shotPath("xterm_before_growing.png");
+  xs.x("sh -c 'xdotool windowsize $(xdotool search --class xterm | tail -1) 1304 1004'");
+  EXPECT_TRUE(waitUntil([&] {
+    blue = xs.shot(shotPath("xterm_grown.png")).count(kBlue);
+    return blue > 4 * kFullPicture * 9 / 10;
+  })) << blue << " blue pixels at 130x50; see " << shotPath("xterm_grown.png");
+  EXPECT_LE(blue, 4 * kFullPicture) << "no larger than twice the screen's pixels";
+  xs.keys("xterm", "key Escape");
+  EXPECT_TRUE(waitUntil([&] { return xs.shot(shotPath("xterm_grown_text.png")).count(kBlue) == 0; }))
+      << "the picture stays after Esc; see " << shotPath("xterm_grown_text.png");
+}
+
 // kitty, where it starts under software OpenGL, shows the picture by its graphics protocol,
 // filling the text screen's cells at 4:3, and deletes it at Esc.
 TEST(TerminalGraphicsE2E, KittyGraphics) {

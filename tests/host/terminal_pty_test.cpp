@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,7 +85,8 @@ class PtyTerminal {
 
 constexpr char kQueries[] = "\x1bP$q q\x1b\\\x1b[c";  // the end of the first round of queries
 constexpr char kSixelRound[] = "\x1b[?2;1;0S\x1b[c";
-constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h";  // how the way back to the shell begins
+// How the way back to the shell begins: the mouse reports off, then the attributes and the cursor.
+constexpr char kLeaveModes[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?7h";
 
 std::size_t count(const std::string& s, const std::string& what, std::size_t from = 0) {
   std::size_t n = 0;
@@ -204,4 +206,46 @@ TEST(TerminalPty, TypedKeyCutsAPauseShort) {
   EXPECT_LT(pause_ms, 4000);
   t.type("q");
   EXPECT_EQ(t.exitCode(), 0);
+}
+
+// Replies that come slowly, as over a slow network, never turn into keys: each answer to the
+// start-up queries split after its ESC, or after its first two bytes, 100, 200 and 400 ms apart,
+// and byte by byte 100 ms apart. Every leak would begin with the ESC taken as the Esc key (011B),
+// which the probe would show among its keys.
+TEST(TerminalPty, SlowRepliesAreNoKeys) {
+  const std::string answers[] = {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;16;8t", "\x1bP1$r2 q\x1b\\", "\x1b[?62;4c"};
+  struct Case {
+    int cut;  // the first piece's length; 0: byte by byte
+    int gap_ms;
+  };
+  const Case cases[] = {{1, 100}, {1, 200}, {1, 400}, {2, 100}, {2, 200}, {2, 400}, {0, 100}};
+  for (const Case& c : cases) {
+    const std::string id = "cut " + std::to_string(c.cut) + ", " + std::to_string(c.gap_ms) + " ms";
+    PtyTerminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.pump(5000, kQueries)) << id;
+    for (const std::string& answer : answers) {
+      std::vector<std::string> pieces;
+      if (c.cut == 0) {
+        for (const char b : answer) pieces.emplace_back(1, b);
+      } else {
+        pieces = {answer.substr(0, static_cast<std::size_t>(c.cut)), answer.substr(static_cast<std::size_t>(c.cut))};
+      }
+      for (const std::string& piece : pieces) {
+        t.type(piece);
+        t.wait(c.gap_ms);
+      }
+    }
+    ASSERT_TRUE(t.pump(5000, "COUNT=0")) << id;
+    const std::size_t from = t.output().size();
+    t.type("z");
+    ASSERT_TRUE(t.pump(5000, "2C7A", from)) << id;
+    EXPECT_EQ(count(t.output(), "011B"), 0u) << id << ": an Esc arrived as a key";
+    // Once the answers are in, a lone Esc is the Esc key.
+    const std::size_t esc_from = t.output().size();
+    t.type("\x1b");
+    EXPECT_TRUE(t.pump(5000, "011B", esc_from)) << id;
+    t.type("q");
+    EXPECT_EQ(t.exitCode(), 0) << id;
+  }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <map>
+#include <optional>
 
 #include "platform/cp865.h"
 
@@ -171,33 +172,98 @@ void writeTextPiece(const TextPiece& piece, const std::array<uint32_t, 16>& rgb,
     }
 }
 
+namespace {
+
+// Where the picture lies in the terminal and which pixel rows each of its rows shows.
+struct CellLayout {
+  int left = 0, top = 0;         // the picture's first cell
+  int pic_w = 0, pic_rows = 0;   // its size in cells
+  std::map<int, std::vector<const TextRun*>> by_top;  // the text lines, by their top pixel row
+  std::vector<int> tops;         // their tops, in order
+  std::vector<int> text_rows;    // each line's picture row (-1: left out)
+  std::vector<RowSpan> spans;    // per picture row
+};
+
+CellLayout layoutOf(const GraphicsScreen& screen, const std::vector<TextRun>& runs, int columns, int rows,
+                    CellStyle style) {
+  CellLayout l;
+  const int h = screen.height_px;
+  columns = std::max(columns, 1);
+  rows = std::max(rows, 1);
+  // Size: 4:3 with square dots (a cell is about half as wide as high), widened to a full text
+  // line where it fits.
+  l.pic_w = rows * 2 * 4 / 3;
+  l.pic_rows = rows;
+  if (l.pic_w > columns) {
+    l.pic_w = columns;
+    l.pic_rows = std::max(1, (l.pic_w * 3 / 4 + 1) / 2);
+  }
+  l.pic_w = std::max({l.pic_w, std::min(columns, kTextColumns), 1});
+  l.left = (columns - l.pic_w) / 2;
+  l.top = (rows - l.pic_rows) / 2;
+  const int dot_rows = dotRows(style);
+
+  // Text lines: the runs grouped by their top pixel row.
+  for (const TextRun& run : runs)
+    if (run.y_px >= 0 && run.y_px < h && !run.text.empty()) l.by_top[run.y_px].push_back(&run);
+  for (const auto& [y, list] : l.by_top) l.tops.push_back(y);
+  l.text_rows = textRowsOf(l.tops, h, l.pic_rows);
+
+  // Row map: text rows, and between them the picture's bands spread over the rows left free.
+  l.spans.resize(static_cast<std::size_t>(l.pic_rows));
+  int prev_row = -1, prev_end_px = 0;
+  for (std::size_t i = 0; i <= l.tops.size(); ++i) {
+    const bool last = i == l.tops.size();
+    if (!last && l.text_rows[i] < 0) continue;
+    const int row = last ? l.pic_rows : l.text_rows[i];
+    const int from_px = last ? h : l.tops[i];
+    spreadBand(l.spans, prev_row + 1, row, prev_end_px, std::max(from_px, prev_end_px), dot_rows);
+    if (last) break;
+    // The text line's own pixel rows: what is drawn there besides the text shows as dots.
+    const int line_end = std::min(l.tops[i] + kGlyph_px, h);
+    spreadBand(l.spans, row, row + 1, std::max(l.tops[i], prev_end_px), std::max(line_end, prev_end_px), dot_rows);
+    l.spans[static_cast<std::size_t>(row)].line = static_cast<int>(i);
+    prev_row = row;
+    prev_end_px = std::max(prev_end_px, line_end);
+  }
+  return l;
+}
+
+}  // namespace
+
+std::optional<ScreenFraction> cellPicturePoint(const GraphicsScreen& screen, const std::vector<TextRun>& runs,
+                                               int columns, int rows, int cell_column, int cell_row, double sub_x,
+                                               double sub_y, CellStyle style) {
+  if (!pixelsWhole(screen)) return std::nullopt;
+  const CellLayout l = layoutOf(screen, runs, columns, rows, style);
+  const int c = cell_column - l.left, r = cell_row - l.top;
+  if (c < 0 || c >= l.pic_w || r < 0 || r >= l.pic_rows) return std::nullopt;
+  sub_x = std::clamp(sub_x, 0.0, 1.0);
+  sub_y = std::clamp(sub_y, 0.0, 1.0);
+  // Across, the dots split the width evenly; down, the row shows the pixel rows from its first
+  // dot row's start to its last one's end (none when the row's band is empty).
+  const RowSpan& span = l.spans[static_cast<std::size_t>(r)];
+  const int from = span.from[0];
+  const int to = span.to[static_cast<std::size_t>(dotRows(style) - 1)];
+  ScreenFraction point;
+  point.x = (c + sub_x) / l.pic_w;
+  point.y = (from + sub_y * std::max(to - from, 0)) / screen.height_px;
+  return point;
+}
+
 Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, uint32_t border_rgb, int columns,
                     int rows, CellStyle style) {
   Frame f = borderFrame(columns, rows, border_rgb);
   const int w = screen.width_px;
   const int h = screen.height_px;
   if (!pixelsWhole(screen)) return f;
-
-  // Size: 4:3 with square dots (a cell is about half as wide as high), widened to a full text
-  // line where it fits.
-  int pic_w = f.rows * 2 * 4 / 3;
-  int pic_rows = f.rows;
-  if (pic_w > f.columns) {
-    pic_w = f.columns;
-    pic_rows = std::max(1, (pic_w * 3 / 4 + 1) / 2);
-  }
-  pic_w = std::max({pic_w, std::min(f.columns, kTextColumns), 1});
-  const int left = (f.columns - pic_w) / 2;
-  const int top = (f.rows - pic_rows) / 2;
-  const int dot_rows = dotRows(style), dot_columns = dotColumns(style);
-
-  // Text lines: the runs grouped by their top pixel row.
-  std::map<int, std::vector<const TextRun*>> by_top;
-  for (const TextRun& run : runs)
-    if (run.y_px >= 0 && run.y_px < h && !run.text.empty()) by_top[run.y_px].push_back(&run);
-  std::vector<int> tops;
-  for (const auto& [y, list] : by_top) tops.push_back(y);
-  const std::vector<int> text_rows = textRowsOf(tops, h, pic_rows);
+  CellLayout layout = layoutOf(screen, runs, f.columns, f.rows, style);
+  const int pic_w = layout.pic_w, pic_rows = layout.pic_rows, left = layout.left, top = layout.top;
+  const int dot_columns = dotColumns(style);
+  auto& by_top = layout.by_top;
+  const std::vector<int>& tops = layout.tops;
+  const std::vector<int>& text_rows = layout.text_rows;
+  const std::vector<RowSpan>& spans = layout.spans;
 
   // Colour numbers that show the same colour count as the lowest of them; the ink map holds
   // each pixel's colour, or none for the background and for the text that rows of its own show
@@ -241,23 +307,6 @@ Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& ru
     return best;
   };
 
-  // Row map: text rows, and between them the picture's bands spread over the rows left free.
-  std::vector<RowSpan> spans(static_cast<std::size_t>(pic_rows));
-  int prev_row = -1, prev_end_px = 0;
-  for (std::size_t i = 0; i <= tops.size(); ++i) {
-    const bool last = i == tops.size();
-    if (!last && text_rows[i] < 0) continue;
-    const int row = last ? pic_rows : text_rows[i];
-    const int from_px = last ? h : tops[i];
-    spreadBand(spans, prev_row + 1, row, prev_end_px, std::max(from_px, prev_end_px), dot_rows);
-    if (last) break;
-    // The text line's own pixel rows: what is drawn there besides the text shows as dots.
-    const int line_end = std::min(tops[i] + kGlyph_px, h);
-    spreadBand(spans, row, row + 1, std::max(tops[i], prev_end_px), std::max(line_end, prev_end_px), dot_rows);
-    spans[static_cast<std::size_t>(row)].line = static_cast<int>(i);
-    prev_row = row;
-    prev_end_px = std::max(prev_end_px, line_end);
-  }
   // Column map: the pixel columns of each dot column.
   const int dots_w = pic_w * dot_columns;
   std::vector<int> x_from(static_cast<std::size_t>(dots_w)), x_to(static_cast<std::size_t>(dots_w));

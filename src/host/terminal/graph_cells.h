@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "host/terminal/cell_writer.h"
@@ -27,6 +28,22 @@ enum class CellStyle : uint8_t {
 // cover several colours takes the one drawn over the others (see drawnOver).
 Frame graphicsCells(const GraphicsScreen& screen, const std::vector<TextRun>& runs, uint32_t border_rgb, int columns,
                     int rows, CellStyle style = CellStyle::Braille);
+
+// A point of the PC screen as fractions of its width and height: 0 at the left or top edge, 1 at
+// the right or bottom edge.
+struct ScreenFraction {
+  double x = 0;
+  double y = 0;
+};
+
+// The point of the PC screen that cell (`cell_column`, `cell_row`) of graphicsCells' picture in a
+// `columns` x `rows` terminal shows at (`sub_x`, `sub_y`) within the cell (0..1 across and down;
+// 0.5 is its middle); nullopt outside the picture. A row holding a text line shows that line's
+// pixel rows, so the rows between text lines map onto the squeezed band between them, as drawn.
+std::optional<ScreenFraction> cellPicturePoint(const GraphicsScreen& screen, const std::vector<TextRun>& runs,
+                                               int columns, int rows, int cell_column, int cell_row,
+                                               double sub_x = 0.5, double sub_y = 0.5,
+                                               CellStyle style = CellStyle::Braille);
 
 // Where the lines of text go: the terminal row (within `pic_rows` rows) of each distinct text top
 // `line_tops_px` (sorted, on a screen `height_px` high). Each line gets a row of its own, the one

@@ -1,11 +1,10 @@
 // The terminal host's graphics screen: cells with the text as characters, or a kitty or sixel
 // picture in the terminal's whole pixel area at a whole-number scale (shrunk, with its text lines
 // as characters, only where even one time does not fit).
+#include "host/terminal/terminal_graphics.h"
+
 #include <algorithm>
 
-#include "host/terminal/cell_writer.h"
-#include "host/terminal/graph_cells.h"
-#include "host/terminal/terminal_host.h"
 #include "platform/graphics/text_runs.h"
 
 namespace {
@@ -21,30 +20,51 @@ constexpr int kGuessCellHeight_px = 16;
 
 }  // namespace
 
-PixelLayout TerminalHost::pixelLayoutNow(const GraphicsScreen& graphics, const std::vector<TextRun>& runs) const {
-  const int cw = caps_.cell_width_px > 0 ? caps_.cell_width_px : kGuessCellWidth_px;
-  const int ch = caps_.cell_height_px > 0 ? caps_.cell_height_px : kGuessCellHeight_px;
-  const CellArea whole{0, 0, std::max(term_columns_, 1), std::max(term_rows_, 1)};
+void TerminalGraphics::configure(const TerminalCaps& caps, CellStyle style) {
+  mode_ = caps.mode;
+  style_ = style;
+  cell_width_px_ = caps.cell_width_px;
+  cell_height_px_ = caps.cell_height_px;
+  sixel_max_width_px_ = caps.sixel_max_width_px;
+  sixel_max_height_px_ = caps.sixel_max_height_px;
+  pixels_ = PixelView(mode_);
+  cells_valid_ = false;
+}
+
+PixelLayout TerminalGraphics::layoutNow(const GraphicsScreen& graphics, const std::vector<TextRun>& runs, int columns,
+                                        int rows) const {
+  const int cw = cell_width_px_ > 0 ? cell_width_px_ : kGuessCellWidth_px;
+  const int ch = cell_height_px_ > 0 ? cell_height_px_ : kGuessCellHeight_px;
+  const CellArea whole{0, 0, std::max(columns, 1), std::max(rows, 1)};
   const std::vector<int> tops = textLineTops(runs, graphics.height_px);
-  if (caps_.mode == GraphicsMode::Sixel) {
-    const bool said = caps_.sixel_max_width_px > 0 && caps_.sixel_max_height_px > 0;
-    return pixelLayout(sixelArea(whole, term_rows_), cw, ch, graphics.width_px, graphics.height_px, true,
-                       said ? caps_.sixel_max_width_px : kSixelMaxWidth_px,
-                       said ? caps_.sixel_max_height_px : kSixelMaxHeight_px, tops);
+  if (mode_ == GraphicsMode::Sixel) {
+    const bool said = sixel_max_width_px_ > 0 && sixel_max_height_px_ > 0;
+    return pixelLayout(sixelArea(whole, rows), cw, ch, graphics.width_px, graphics.height_px, true,
+                       said ? sixel_max_width_px_ : kSixelMaxWidth_px, said ? sixel_max_height_px_ : kSixelMaxHeight_px,
+                       tops);
   }
   return pixelLayout(whole, cw, ch, graphics.width_px, graphics.height_px, false, 0, 0, tops);
 }
 
-Frame TerminalHost::graphicsCellsNow(const GraphicsScreen& graphics, uint32_t border_rgb) const {
+const Frame& TerminalGraphics::cells(const GraphicsScreen& graphics, uint32_t border_rgb, int columns, int rows) {
+  if (cells_valid_ && generation_ == graphics.generation && border_ == border_rgb && cells_.columns == columns &&
+      cells_.rows == rows)
+    return cells_;
   const std::vector<TextRun> runs = intactTextRuns();
-  if (!pixelGraphics()) return graphicsCells(graphics, runs, border_rgb, term_columns_, term_rows_, cell_style_);
-  // Under a picture: blank cells in the border colour, and the text rows of a shrunk one.
-  return cellsUnderPicture(graphics, runs, pixelLayoutNow(graphics, runs), border_rgb, term_columns_, term_rows_);
+  if (!pixelMode()) {
+    cells_ = graphicsCells(graphics, runs, border_rgb, columns, rows, style_);
+  } else {
+    cells_ = cellsUnderPicture(graphics, runs, layoutNow(graphics, runs, columns, rows), border_rgb, columns, rows);
+  }
+  cells_valid_ = true;
+  generation_ = graphics.generation;
+  border_ = border_rgb;
+  return cells_;
 }
 
-bool TerminalHost::pictureCellsChanged(const Frame& shown, const Frame& next) const {
+bool TerminalGraphics::pictureCellsChanged(const Frame& shown, const Frame& next) const {
   if (shown.columns != next.columns || shown.rows != next.rows || shown.cells.size() != next.cells.size()) return true;
-  const PixelLayout& l = pixels_layout_;
+  const PixelLayout& l = layout_;
   std::vector<bool> text_row(static_cast<std::size_t>(next.rows), false);
   for (const int r : l.text_rows) {
     const int row = l.area.row + l.image.y / std::max(l.cell_height_px, 1) + r;
@@ -59,18 +79,69 @@ bool TerminalHost::pictureCellsChanged(const Frame& shown, const Frame& next) co
   return false;
 }
 
-std::string TerminalHost::pixelGraphicsUpdate(const GraphicsScreen& graphics, uint32_t border_rgb, bool cells_written) {
+std::string TerminalGraphics::pictureUpdate(const GraphicsScreen& graphics, uint32_t border_rgb, const Frame& shown,
+                                            const Frame& next, bool cells_written, int columns, int rows) {
+  if (!pixelMode()) return {};
   // Characters written into the clear text rows of a shrunk picture leave the image as it is.
-  if (cells_written) pixels_.invalidate();
-  pixels_layout_ = pixelLayoutNow(graphics, intactTextRuns());
-  return pixels_.update(graphics, border_rgb, pixels_layout_);
+  if (cells_written && pictureCellsChanged(shown, next)) pixels_.invalidate();
+  layout_ = layoutNow(graphics, intactTextRuns(), columns, rows);
+  return pixels_.update(graphics, border_rgb, layout_);
 }
 
-void TerminalHost::graphicsResized(int out_fd) {
+std::string TerminalGraphics::leave() {
+  cells_valid_ = false;
+  return pixels_.showing() ? pixels_.clear() : std::string();
+}
+
+void TerminalGraphics::resized(int out_fd) {
   int w = 0, h = 0;
   if (cellSizeFromWindow(out_fd, &w, &h)) {
-    caps_.cell_width_px = w;
-    caps_.cell_height_px = h;
+    cell_width_px_ = w;
+    cell_height_px_ = h;
   }
+  cells_valid_ = false;
   pixels_.invalidate();
+}
+
+void TerminalGraphics::setSixelLimit(int width_px, int height_px) {
+  if (width_px == sixel_max_width_px_ && height_px == sixel_max_height_px_) return;
+  sixel_max_width_px_ = width_px;
+  sixel_max_height_px_ = height_px;
+  cells_valid_ = false;
+  pixels_.invalidate();
+}
+
+std::optional<ScreenFraction> TerminalGraphics::pointAt(const GraphicsScreen& graphics, int columns, int rows,
+                                                        int column, int row, double sub_x, double sub_y) const {
+  if (graphics.width_px <= 0 || graphics.height_px <= 0) return std::nullopt;
+  if (!pixelMode())
+    return cellPicturePoint(graphics, intactTextRuns(), columns, rows, column, row, sub_x, sub_y, style_);
+  // The point in the image's pixels, then on the screen: at a whole-number scale evenly; a shrunk
+  // picture's rows show the screen rows their layout names (a text line's rows: the line itself,
+  // which lies at the nearest row that shows pixels).
+  const PixelLayout& l = layout_;
+  if (l.image.width <= 0 || l.image.height <= 0 || l.cell_width_px <= 0 || l.cell_height_px <= 0)
+    return std::nullopt;
+  const double px = (column - l.area.column + sub_x) * l.cell_width_px - l.image.x;
+  const double py = (row - l.area.row + sub_y) * l.cell_height_px - l.image.y;
+  if (px < 0 || py < 0 || px >= l.image.width || py >= l.image.height) return std::nullopt;
+  ScreenFraction point;
+  point.x = px / l.image.width;
+  if (l.scale > 0 || l.row_from.size() != static_cast<std::size_t>(l.image.height)) {
+    point.y = py / l.image.height;
+    return point;
+  }
+  const int at = static_cast<int>(py);
+  for (int d = 0; d < l.image.height; ++d) {
+    for (const int y : {at - d, at + d}) {
+      if (y < 0 || y >= l.image.height) continue;
+      const int from = l.row_from[static_cast<std::size_t>(y)];
+      const int to = l.row_to[static_cast<std::size_t>(y)];
+      if (from < 0) continue;
+      point.y = (from + to) / 2.0 / graphics.height_px;
+      return point;
+    }
+  }
+  point.y = py / l.image.height;
+  return point;
 }

@@ -19,22 +19,27 @@
 #include <string>
 
 #include "host/common/end_signals.h"
-#include "host/terminal/screen_render.h"
-#include "host/terminal/screen_view.h"
-#include "host/terminal/size_notice.h"
+#include "host/terminal/text/screen_render.h"
+#include "host/terminal/text/size_notice.h"
 #include "platform/end_request.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
+#include "platform/pointer_bios.h"
 #include "platform/text_display.h"
 
 namespace {
 
 // Into the alternate screen with the cursor off, autowrap off (so the last cell of the screen
-// can be written without a scroll) and bracketed paste off, so pasted text arrives as keys.
-constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?7l\x1b[?2004l\x1b[?25l\x1b[0m\x1b[2J";
-// Back to the state a shell expects: attributes reset, cursor on, autowrap on, normal cursor and
-// keypad keys, no bracketed paste, the main screen.
-constexpr char kLeaveModes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1049l";
+// can be written without a scroll) and bracketed paste off, so pasted text arrives as keys; the
+// mouse reported as presses, releases, drags with a button held and the wheel (1000, 1002), in
+// the SGR form (1006) that has no limit on the column and cannot be mistaken for typing. A
+// terminal without mouse reports ignores the modes.
+constexpr char kEnterModes[] =
+    "\x1b[?1049h\x1b[?7l\x1b[?2004l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+// Back to the state a shell expects: no mouse reports, attributes reset, cursor on, autowrap on,
+// normal cursor and keypad keys, no bracketed paste, the main screen.
+constexpr char kLeaveModes[] =
+    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1049l";
 // The terminal's own cursor shape again, where we set ours and it did not tell us its own.
 constexpr char kLeaveCursorShape[] = "\x1b[0 q";
 // How long the start-up probe waits for the terminal's replies to each round of its queries.
@@ -45,6 +50,12 @@ constexpr int kProbeTimeoutMs = 300;
 // the cursor style's either came or never will.
 constexpr char kCursorStyleQuery[] = "\x1bP$q q\x1b\\";
 constexpr char kStartQueries[] = "\x1bP$q q\x1b\\\x1b[c";
+// After a resize a sixel terminal is asked its largest image again (xterm gives its window's size),
+// so that a grown window gets a larger picture.
+constexpr char kResizeQueries[] = "\x1b[?2;1;0S\x1b[c";
+// How long an Esc waits as a possible reply's first byte after queries went out, at most: a
+// terminal that never answers the device attributes query must not slow the Esc key for good.
+constexpr uint64_t kAnswersGiveUpMs = 3000;
 
 struct TerminalState {
   int in_fd = -1;
@@ -230,15 +241,13 @@ bool TerminalHost::start(int in_fd, int out_fd) {
   enterModes();
   caps_ = probeTerminal(in_fd, out_fd, graphics_wanted_, kProbeTimeoutMs,
                         g_term.cursor_shapes ? kCursorStyleQuery : "", decoder_);
-  pixels_ = PixelView(caps_.mode);
+  graphics_.configure(caps_, cell_style_);
   keys_ = std::move(caps_.typed);
   replies_ = std::move(caps_.replies);
-  takeReplies();
+  queries_sent_ms_ = nowMs();
   awaiting_attributes_ = caps_.replies_pending;
-  if (g_term.cursor_shapes && !caps_.probed) {
-    writeRaw(out_fd, kStartQueries, sizeof kStartQueries - 1);
-    awaiting_attributes_ = true;
-  }
+  takeReplies();
+  if (g_term.cursor_shapes && !caps_.probed) queriesSent(kStartQueries, sizeof kStartQueries - 1);
   started_ = true;
   depth_ = depthFromEnvironment();
   querySize();
@@ -270,7 +279,8 @@ void TerminalHost::delay(uint32_t delay_ms) {
   printer_.flush();
   const uint64_t end_ms = nowMs() + delay_ms;
   refresh();
-  while (nowMs() < end_ms && keyQueueLength() == 0) {  // a key read meanwhile ends the pause
+  // A key or a pointer event read meanwhile ends the pause.
+  while (nowMs() < end_ms && keyQueueLength() == 0 && !pointerWaiting()) {
     waitForInput(timeoutMs(end_ms));
     refresh();  // only the blink phase or the terminal's size can have changed meanwhile
   }
@@ -316,7 +326,8 @@ void TerminalHost::waitForInput(int timeout_ms) {
     char buf[4096];
     const ssize_t n = ::read(g_term.in_fd, buf, sizeof buf);
     if (n > 0) {
-      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs(), keys_, &replies_);
+      decoder_.setAnswersOutstanding(answersOutstanding());
+      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs(), keys_, &replies_, &mouse_);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal has gone away (end of input or a read error): end as on a hang-up
       // rather than spin on a dead descriptor.
@@ -324,11 +335,50 @@ void TerminalHost::waitForInput(int timeout_ms) {
       endAsIfSignalled(SIGHUP);
     }
   }
-  decoder_.expire(nowMs(), keys_, &replies_);
+  decoder_.setAnswersOutstanding(answersOutstanding());
+  decoder_.expire(nowMs(), keys_, &replies_, &mouse_);
   takeReplies();
   if (g_term.resized != 0) refresh();  // keys typed after a resize are judged by the new size
   queueKeys();
+  queuePointer();
   pushKeys();
+}
+
+void TerminalHost::queriesSent(const char* queries, std::size_t size) {
+  writeRaw(g_term.out_fd, queries, size);
+  awaiting_attributes_ = true;
+  queries_sent_ms_ = nowMs();
+  decoder_.setAnswersOutstanding(true);
+}
+
+bool TerminalHost::answersOutstanding() {
+  if (awaiting_attributes_ && nowMs() - queries_sent_ms_ >= kAnswersGiveUpMs) awaiting_attributes_ = false;
+  return awaiting_attributes_;
+}
+
+void TerminalHost::queuePointer() {
+  for (const TermMouse& m : mouse_) {
+    if (notice_shown_) continue;  // as keys: the program's screen is not shown
+    const int column = m.column - 1, row = m.row - 1;
+    std::optional<ScreenFraction> at;
+    const GraphicsScreen& graphics = graphicsScreen();
+    if (graphics.active) {
+      at = graphics_.pointAt(graphics, term_columns_, term_rows_, column, row);
+    } else if (const auto cell = screenCellAt(text_view_, column, row)) {
+      at = ScreenFraction{(cell->column + 0.5) / std::max(text_columns_, 1), (cell->row + 0.5) / std::max(text_rows_, 1)};
+    }
+    if (at) {
+      pointer_on_picture_ = true;
+      pointer_fx_ = at->x;
+      pointer_fy_ = at->y;
+    } else {
+      // Off the PC screen (the border round it): a press or a notch there is on nothing; a move
+      // is not followed, and a release ends the drag where the pointer left the screen.
+      if (m.action != PointerAction::Release || !pointer_on_picture_) continue;
+    }
+    pushPointerAt(m.action, m.button, pointer_fx_, pointer_fy_);
+  }
+  mouse_.clear();
 }
 
 void TerminalHost::queueKeys() {
@@ -346,8 +396,12 @@ void TerminalHost::takeReplies() {
     if (const int style = cursorStyleFromReply(reply); style >= 0) g_term.cursor_style = style;
     if (reply.kind == ReplyKind::Csi && !reply.body.empty() && reply.body[0] == '?' && reply.body.back() == 'c')
       awaiting_attributes_ = false;
+    ProbeReplies sixel;
+    if (graphics_.mode() == GraphicsMode::Sixel && takeProbeReply(reply, sixel) && sixel.sixel_max_width_px > 0)
+      graphics_.setSixelLimit(sixel.sixel_max_width_px, sixel.sixel_max_height_px);
   }
   replies_.clear();
+  decoder_.setAnswersOutstanding(answersOutstanding());
 }
 
 void TerminalHost::drainReplies(int max_ms) {
@@ -360,10 +414,11 @@ void TerminalHost::drainReplies(int max_ms) {
     char buf[4096];
     const ssize_t n = ::read(g_term.in_fd, buf, sizeof buf);
     if (n <= 0) break;
-    decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs(), keys_, &replies_);
+    decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), nowMs(), keys_, &replies_, &mouse_);
     takeReplies();
   }
   keys_.clear();  // the program has ended: nobody reads them
+  mouse_.clear();
 }
 
 void TerminalHost::querySize() {
@@ -380,9 +435,9 @@ void TerminalHost::refresh() {
     g_term.resized = 0;
     querySize();
     shown_ = Frame{};
-    graphics_valid_ = false;
     notice_shown_ = false;
-    graphicsResized(g_term.out_fd);
+    graphics_.resized(g_term.out_fd);
+    if (graphics_.mode() == GraphicsMode::Sixel) queriesSent(kResizeQueries, sizeof kResizeQueries - 1);
   }
   const GraphicsScreen& graphics = graphicsScreen();
   TextScreen text;
@@ -394,8 +449,7 @@ void TerminalHost::refresh() {
   }
   if (term_columns_ < need_columns || term_rows_ < need_rows) {
     if (!notice_shown_) {
-      const std::string notice =
-          pixels_.clear() + tooSmallNotice(need_columns, need_rows, term_columns_, term_rows_);
+      const std::string notice = graphics_.leave() + tooSmallNotice(need_columns, need_rows, term_columns_, term_rows_);
       writeRaw(g_term.out_fd, notice.data(), notice.size());
       notice_shown_ = true;
       shown_ = Frame{};
@@ -405,32 +459,28 @@ void TerminalHost::refresh() {
   notice_shown_ = false;
 
   Frame next;
+  uint32_t border = 0;
+  std::string bytes;
   if (graphics.active) {
-    const uint32_t border = pcPalette()[borderColour() & 15];
-    if (!graphics_valid_ || graphics_generation_ != graphics.generation || graphics_border_ != border ||
-        graphics_.columns != term_columns_ || graphics_.rows != term_rows_) {
-      graphics_ = graphicsCellsNow(graphics, border);
-      graphics_valid_ = true;
-      graphics_generation_ = graphics.generation;
-      graphics_border_ = border;
-    }
-    next = graphics_;
+    border = pcPalette()[borderColour() & 15];
+    next = graphics_.cells(graphics, border, term_columns_, term_rows_);
   } else {
-    graphics_valid_ = false;
+    // Text back over an image: the image goes, and every cell is written.
+    if (graphics_.showing()) shown_ = Frame{};
+    bytes = graphics_.leave();
     Frame screen = textFrame(text, blinkOn(nowMs()));
     if (!g_term.cursor_shapes) screen.cursor_shape = CursorShape::Default;
     // Text modes have a black border on the monochrome display; on colour ones the BIOS border.
-    const uint32_t border = text.monochrome ? 0 : pcPalette()[borderColour() & 15];
-    next = placeFrame(screen, viewTopRow(text, term_rows_), term_columns_, term_rows_, border);
-  }
-  std::string bytes;
-  if (!graphics.active && pixels_.showing()) {  // text back over an image: it goes, every cell is written
-    bytes = pixels_.clear();
-    shown_ = Frame{};
+    border = text.monochrome ? 0 : pcPalette()[borderColour() & 15];
+    const std::vector<int> rows = viewRows(text, term_rows_);
+    text_view_ = textPlacement(text.columns, rows, term_columns_, term_rows_);
+    text_columns_ = text.columns;
+    text_rows_ = text.rows;
+    next = placeFrame(screen, rows, term_columns_, term_rows_, border);
   }
   bytes += frameUpdate(shown_, next, depth_);
-  if (graphics.active && pixelGraphics())
-    bytes += pixelGraphicsUpdate(graphics, graphics_border_, !bytes.empty() && pictureCellsChanged(shown_, next));
+  if (graphics.active)
+    bytes += graphics_.pictureUpdate(graphics, border, shown_, next, !bytes.empty(), term_columns_, term_rows_);
   if (!bytes.empty()) writeRaw(g_term.out_fd, bytes.data(), bytes.size());
   shown_ = std::move(next);
 }

@@ -1,7 +1,8 @@
 // The terminal host: the virtual PC in a real terminal. It owns the terminal's modes (raw input,
 // the alternate screen) from start() until the process ends by any way out, signals included.
-// Drawing and key decoding are pure parts of their own (cell_writer.h, screen_render.h,
-// key_decoder.h); the host holds the system calls around them.
+// Drawing, key and mouse decoding and the graphics screen are parts of their own (text/, keys/,
+// caps/, terminal_graphics.h); the host holds the system calls around them. The terminal reports
+// the mouse (SGR reports of buttons, drags and the wheel) only while the program runs.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +11,13 @@
 #include <vector>
 
 #include "host/common/held_keys.h"
-#include "host/terminal/cell_writer.h"
-#include "host/terminal/graph_cells.h"
-#include "host/terminal/key_decoder.h"
-#include "host/terminal/pixel_view.h"
 #include "host/common/printer_port.h"
-#include "host/terminal/terminal_caps.h"
+#include "host/terminal/caps/terminal_caps.h"
+#include "host/terminal/graph_cells.h"
+#include "host/terminal/keys/key_decoder.h"
+#include "host/terminal/terminal_graphics.h"
+#include "host/terminal/text/cell_writer.h"
+#include "host/terminal/text/screen_view.h"
 #include "platform/host.h"
 
 // Why the terminal that TERM names cannot show the program (TERM unset or "dumb": no colour or
@@ -67,33 +69,33 @@ class TerminalHost final : public Host {
   // As many queued keys into the BIOS queue as it has room for.
   void pushKeys();
   void takeReplies();
+  // Decoded mouse reports to the PC's pointer, each at the place of the PC screen its terminal
+  // cell shows: dropped while the notice shows, and presses and wheel notches off the picture.
+  void queuePointer();
+  // Queries went out that end with the device attributes query: until its reply, an Esc waits
+  // as long as a reply's piece would.
+  void queriesSent(const char* queries, std::size_t size);
+  bool answersOutstanding();
   // At the end: waits a moment for the answers to the start-up queries that are still out, so
   // that they are not left for the shell to print.
   void drainReplies(int max_ms);
   void querySize();
-  // Graphics in a pixel mode (terminal_graphics.cpp): the cells under the picture, and the image
-  // bytes after them; `cells_written`: the cells were just (re)painted, which may cover the image.
-  bool pixelGraphics() const { return caps_.mode == GraphicsMode::Kitty || caps_.mode == GraphicsMode::Sixel; }
-  Frame graphicsCellsNow(const GraphicsScreen& graphics, uint32_t border_rgb) const;
-  PixelLayout pixelLayoutNow(const GraphicsScreen& graphics, const std::vector<TextRun>& runs) const;
-  // Between two frames of the graphics screen, cells changed that the image covers (anything
-  // but the text rows of a shrunk picture): the image must be sent again over them.
-  bool pictureCellsChanged(const Frame& shown, const Frame& next) const;
-  std::string pixelGraphicsUpdate(const GraphicsScreen& graphics, uint32_t border_rgb, bool cells_written);
-  // The terminal's size or font may have changed: images are placed anew.
-  void graphicsResized(int out_fd);
 
   bool started_ = false;
   KeyDecoder decoder_;
   std::vector<TermKey> keys_;     // decoded, not yet queued
   std::vector<TermReply> replies_;
+  std::vector<TermMouse> mouse_;  // decoded, not yet handed to the PC
   HeldKeys<TermKey> held_;        // waiting for room in the BIOS queue
-  bool awaiting_attributes_ = false;  // the device attributes reply to the start-up queries is out
+  bool awaiting_attributes_ = false;  // the device attributes reply to the latest queries is out
+  uint64_t queries_sent_ms_ = 0;
   Frame shown_;                 // what the terminal shows now; columns 0: not known
-  Frame graphics_;              // the graphics screen as cells, rebuilt when it changes
-  bool graphics_valid_ = false;
-  uint32_t graphics_generation_ = 0;
-  uint32_t graphics_border_ = 0;
+  TextPlacement text_view_;     // where the text screen was last placed
+  int text_columns_ = 80;       // and its size
+  int text_rows_ = 25;
+  bool pointer_on_picture_ = false;  // the last pointer event lay on the PC screen
+  double pointer_fx_ = 0;            // and there
+  double pointer_fy_ = 0;
   int term_columns_ = 80;
   int term_rows_ = 25;
   bool notice_shown_ = false;   // the terminal is too small and says so
@@ -102,6 +104,5 @@ class TerminalHost final : public Host {
   GraphicsMode graphics_wanted_ = GraphicsMode::Auto;
   CellStyle cell_style_ = CellStyle::Braille;
   TerminalCaps caps_;
-  PixelView pixels_;
-  PixelLayout pixels_layout_;   // where the picture was last placed
+  TerminalGraphics graphics_;
 };

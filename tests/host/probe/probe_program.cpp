@@ -1,7 +1,7 @@
 // A stand-in for the program, linked with the real `kurvana` entry and terminal host for the
 // end-to-end tests: it paints a fixed screen (glyphs, colours, blink, the corner cell), shows the
-// key words it receives, and offers a key for each way out (a stack overflow among them) and each
-// host service.
+// key words it receives and the last pointer event, and offers a key for each way out (a stack
+// overflow among them) and each host service.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
+#include "platform/pointer_bios.h"
 #include "platform/video_bios.h"
 #include "shell/kurvana_main.h"
 
@@ -39,6 +40,29 @@ void fill(uint8_t attr) {
 uint16_t g_history[6] = {};
 int g_keys = 0;
 long g_pause_ms = -1;  // how long the last 'w' pause took; -1: none yet
+PointerEvent g_pointer;  // the last pointer event taken
+int g_pointers = 0;      // how many were taken
+
+const char* actionName(PointerAction action) {
+  switch (action) {
+    case PointerAction::Move: return "MOVE";
+    case PointerAction::Press: return "PRESS";
+    case PointerAction::Release: return "RELEASE";
+    case PointerAction::WheelUp: return "WHEELUP";
+    case PointerAction::WheelDown: return "WHEELDOWN";
+  }
+  return "?";
+}
+
+const char* buttonName(PointerButton button) {
+  switch (button) {
+    case PointerButton::None: return "NONE";
+    case PointerButton::Left: return "LEFT";
+    case PointerButton::Right: return "RIGHT";
+    case PointerButton::Middle: return "MIDDLE";
+  }
+  return "?";
+}
 
 void paint() {
   fill(0x1F);
@@ -59,6 +83,12 @@ void paint() {
   p += std::snprintf(p, 8, "KEYS:");
   for (const uint16_t k : g_history) p += std::snprintf(p, 6, " %04X", k);
   put(0, 6, line, 0x1F);
+  if (g_pointers > 0) {
+    std::snprintf(line, sizeof line, "POINTER=%s %s %d,%d PX=%d,%d N=%d", actionName(g_pointer.action),
+                  buttonName(g_pointer.button), g_pointer.column, g_pointer.row, g_pointer.x_px, g_pointer.y_px,
+                  g_pointers);
+    put(0, 9, line, 0x1F);
+  }
   if (g_pause_ms >= 0) {
     std::snprintf(line, sizeof line, "PAUSE=%ld", g_pause_ms);
     put(0, 8, line, 0x1F);
@@ -105,6 +135,15 @@ std::string lastSave() {
 int kurvanaMain() {
   paint();
   for (;;) {
+    while (!biosKeyWaiting()) {  // pointer events shown as they come, on the text screen
+      if (!pointerWaiting()) {
+        dosIdle();
+        continue;
+      }
+      g_pointer = takePointer();
+      ++g_pointers;
+      if (!graphicsScreen().active) paint();
+    }
     const uint16_t key = biosTakeKey();
     for (int i = 0; i < 5; ++i) g_history[i] = g_history[i + 1];
     g_history[5] = key;

@@ -1,8 +1,9 @@
-// Every text screen the program shows fits the 24 rows of an 80x24 terminal: the view drops only
-// the 25th row, which holds nothing but desktop pattern, and the status line stays in sight. The
-// graph screen in 80x24 cells keeps every line of its text.
+// Every text screen the program shows fits the 24 rows of an 80x24 terminal and the 23 rows left
+// under a multiplexer's status line: the view drops only rows of desktop pattern, and the status
+// line stays in sight. The graph screen in 80x24 and 80x23 cells keeps every line of its text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@
 #include "../../tui/key_script.h"
 #include "host/headless/headless_host.h"
 #include "host/terminal/graph_cells.h"
-#include "host/terminal/screen_render.h"
-#include "host/terminal/screen_view.h"
+#include "host/terminal/text/screen_render.h"
+#include "host/terminal/text/screen_view.h"
 #include "platform/cp865.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/text_runs.h"
@@ -29,7 +30,7 @@ TEST(ProgramView, EveryScreenFits24Rows) {
   host.setKeyWaitCheck([&] {
     const TextScreen screen = captureTextScreen();
     ASSERT_EQ(screen.rows, 25);
-    EXPECT_EQ(viewTopRow(screen, kMinTerminalRows), 0) << "key wait " << host.keyWaits() << "\n" << screenDump();
+    EXPECT_EQ(viewRows(screen, 24).front(), 0) << "key wait " << host.keyWaits() << "\n" << screenDump();
     const std::string last = screenRow(25);
     EXPECT_EQ(last, std::string(80, static_cast<char>(0xB0))) << "key wait " << host.keyWaits();
     for (int column = 1; column <= 80; ++column) EXPECT_EQ(screenAttr(column, 25), 0x1F) << column;
@@ -42,22 +43,31 @@ TEST(ProgramView, EveryScreenFits24Rows) {
 
 namespace {
 
-// The text screen at this key wait loses nothing in 24 rows: the view starts at row 1 and row 25
-// is desktop pattern alone.
+// The text screen at this key wait loses nothing in 24 rows (row 25 is desktop pattern alone) nor
+// in 23: every row the view leaves out is the desktop pattern's character all along (a window's
+// shadow may darken part of it).
 void expectFits24Rows(int wait) {
   const TextScreen screen = captureTextScreen();
   ASSERT_EQ(screen.rows, 25);
-  EXPECT_EQ(viewTopRow(screen, kMinTerminalRows), 0) << "key wait " << wait << "\n" << screenDump();
   EXPECT_EQ(screenRow(25), std::string(80, static_cast<char>(0xB0))) << "key wait " << wait << "\n" << screenDump();
   for (int column = 1; column <= 80; ++column) EXPECT_EQ(screenAttr(column, 25), 0x1F) << column;
+  for (const int rows : {24, kMinTerminalRows}) {
+    const std::vector<int> shown = viewRows(screen, rows);
+    ASSERT_EQ(static_cast<int>(shown.size()), rows);
+    for (int row = 0; row < 25; ++row) {
+      if (std::find(shown.begin(), shown.end(), row) != shown.end()) continue;
+      EXPECT_EQ(screenRow(row + 1), std::string(80, static_cast<char>(0xB0))) << rows << " rows leave out row " << row + 1 << " at key wait " << wait << "\n"
+                           << screenDump();
+    }
+  }
 }
 
 // The graph screen as the cells of an 80x24 terminal: every line of text still on the screen
 // (legend, "Ant. X-verdier", the two range lines, X= and Y=) is on some row, whole.
-void expectGraphTextIn80x24(int wait, std::set<std::string>* texts) {
+void expectGraphTextIn80x24(int wait, std::set<std::string>* texts, int terminal_rows = 24) {
   const std::vector<TextRun> runs = intactTextRuns();
-  const Frame f = graphicsCells(graphicsScreen(), runs, 0, 80, 24);
-  ASSERT_EQ(f.rows, 24);
+  const Frame f = graphicsCells(graphicsScreen(), runs, 0, 80, terminal_rows);
+  ASSERT_EQ(f.rows, terminal_rows);
   std::vector<std::u32string> rows;
   for (int r = 0; r < f.rows; ++r) {
     std::u32string row;
@@ -69,7 +79,7 @@ void expectGraphTextIn80x24(int wait, std::set<std::string>* texts) {
     for (const char ch : run.text) want += cp865::kGlyphs[static_cast<uint8_t>(ch)];
     bool found = false;
     for (const std::u32string& row : rows) found = found || row.find(want) != std::u32string::npos;
-    EXPECT_TRUE(found) << "key wait " << wait << ": the text \"" << run.text << "\" has no row";
+    EXPECT_TRUE(found) << terminal_rows << " rows, key wait " << wait << ": the text \"" << run.text << "\" has no row";
     texts->insert(run.text);
   }
 }
@@ -92,6 +102,7 @@ TEST(ProgramView, EveryDialogFits24Rows) {
   host.setKeyWaitCheck([&] {
     if (graphicsScreen().active) {
       expectGraphTextIn80x24(host.keyWaits(), &graph_texts);
+      expectGraphTextIn80x24(host.keyWaits(), &graph_texts, kMinTerminalRows);
       seen.insert("graph");
       return;
     }

@@ -1,5 +1,5 @@
 // The cell writer: frame differences to escape sequences, and colours to SGR parameters.
-#include "host/terminal/cell_writer.h"
+#include "host/terminal/text/cell_writer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,8 @@
 // keypad's application mode) into the BIOS key words a PC keyboard would give, and takes out whole
 // every control string and report the terminal sends on its own or in reply to a query, so that
 // none of their bytes arrives as a typed key. Pure: bytes and their arrival time in, key words and
-// replies out, so it is tested as a table of byte sequences.
+// replies out, so it is tested as a table of byte sequences. Mouse reports come out as pointer
+// events on terminal cells (mouse_report.h).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/terminal/keys/mouse_report.h"
+
 // How long a lone Esc (or an unfinished key sequence) waits for the rest before it counts as
 // typed, counted from the last byte that came.
 inline constexpr uint64_t kEscTimeoutMs = 50;
@@ -19,7 +22,9 @@ inline constexpr uint64_t kEscTimeoutMs = 50;
 // (ESC ] 1 1 ; ...) up to its terminator, and a CSI sequence that no key sends (a private marker
 // such as ESC [ ?, or more parameter bytes than any key has). Longer than the Esc timeout: a reply
 // over a slow link comes in pieces, and its tail must not turn into keys (an OSC colour reply
-// holds "aa", and A ends the program at the menu).
+// holds "aa", and A ends the program at the menu). While the host waits for answers to its queries
+// every held-back prefix waits as long, a lone Esc among them: a reply may be cut right after its
+// ESC.
 inline constexpr uint64_t kStringTimeoutMs = 500;
 // The longest control string body kept; the rest of a longer one is skipped up to its terminator.
 inline constexpr std::size_t kMaxControlString = 4096;
@@ -57,27 +62,36 @@ struct KeyStep {
   std::size_t consumed = 0;
   std::optional<TermKey> key;
   std::optional<TermReply> reply;
+  std::optional<TermMouse> mouse;
   bool in_string = false;       // consumed 0: waiting inside a reply (the longer timeout)
   bool string_goes_on = false;    // the bytes consumed began a control string too long to keep
   bool sequence_goes_on = false;  // the bytes consumed began a CSI or SS3 sequence too long to keep
 };
 // `timed_out`: no more bytes are coming for this sequence, so a prefix such as a lone Esc is taken
-// as it stands.
+// as it stands. A control byte (other than ESC, BEL, CAN and SUB) or a byte above 7Eh inside a
+// sequence or control string is dropped and the sequence goes on, as a terminal's own parser does:
+// a NUL a link put into a reply must not end it and leave its tail to be typed.
 KeyStep decodeKeyStep(std::string_view bytes, bool timed_out);
 
 class KeyDecoder {
  public:
   // Bytes read at `now_ms`; every complete key is appended to `keys`, every complete reply to
-  // `replies` (dropped when it is null).
+  // `replies` and every mouse report to `mouse` (each dropped when null).
   void feed(std::string_view bytes, uint64_t now_ms, std::vector<TermKey>& keys,
-            std::vector<TermReply>* replies = nullptr);
+            std::vector<TermReply>* replies = nullptr, std::vector<TermMouse>* mouse = nullptr);
   // When the bytes held back (a lone Esc, half a sequence) must be resolved; nullopt: none held.
   std::optional<uint64_t> deadlineMs() const;
   // Resolves held-back bytes whose time is up at `now_ms`.
-  void expire(uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies = nullptr);
+  void expire(uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies = nullptr,
+              std::vector<TermMouse>* mouse = nullptr);
+  // The host has queries out whose answers have not all come: whatever is held back waits the
+  // reply timeout, a lone Esc too. Cleared, a lone Esc is the key after the short timeout again.
+  void setAnswersOutstanding(bool outstanding) { answers_outstanding_ = outstanding; }
+  bool answersOutstanding() const { return answers_outstanding_; }
 
  private:
-  void decode(bool timed_out, std::vector<TermKey>& keys, std::vector<TermReply>* replies);
+  void decode(bool timed_out, std::vector<TermKey>& keys, std::vector<TermReply>* replies,
+              std::vector<TermMouse>* mouse);
   // While the rest of an over-long control string or sequence comes in: drops bytes up to its
   // end. Clears skipping_ once the end has been dropped too.
   void skipRest();
@@ -89,5 +103,6 @@ class KeyDecoder {
   std::string pending_;
   uint64_t last_byte_ms_ = 0;  // arrival of the latest bytes: the timeouts count from it
   bool in_string_ = false;     // the held-back bytes are an unfinished reply
+  bool answers_outstanding_ = false;
   Skip skipping_ = Skip::None;  // inside an over-long string or sequence, dropping up to its end
 };

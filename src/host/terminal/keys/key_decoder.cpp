@@ -1,7 +1,7 @@
 // The terminal key decoder: escape sequences, control bytes and UTF-8 to PC key words; control
 // strings and reports to replies. The BIOS gives Alt priority over Ctrl and Ctrl over Shift when a
 // key has several forms; we do the same.
-#include "host/terminal/key_decoder.h"
+#include "host/terminal/keys/key_decoder.h"
 
 #include <algorithm>
 
@@ -17,6 +17,11 @@ constexpr char kSub = 0x1A;
 // The most parameter bytes a key's CSI sequence has (ESC [ 2 7 ; 5 ; 1 2 7 ~ of modifyOtherKeys
 // has eight); a sequence with more is a reply, and waits for its rest as long as a control string.
 constexpr std::size_t kLongestKeyParams = 8;
+
+// A control byte that a terminal's parser carries out (and so drops) inside a sequence or control
+// string without ending it: every C0 byte but ESC, which begins the next sequence, CAN and SUB,
+// which cancel, and BEL, which ends a string; and DEL.
+bool strayControl(uint8_t c) { return (c < 0x20 && c != 0x1B && c != 0x07 && c != 0x18 && c != 0x1A) || c == 0x7F; }
 
 using Mods = PcModifiers;
 using Named = PcNamedKey;
@@ -180,7 +185,19 @@ std::optional<TermKey> controlKey(uint8_t b) {
   }
 }
 
-KeyStep step(std::size_t consumed, std::optional<TermKey> key) { return KeyStep{consumed, key, std::nullopt}; }
+KeyStep step(std::size_t consumed, std::optional<TermKey> key) {
+  KeyStep st;
+  st.consumed = consumed;
+  st.key = key;
+  return st;
+}
+
+KeyStep mouseStep(std::size_t consumed, std::optional<TermMouse> mouse) {
+  KeyStep st;
+  st.consumed = consumed;
+  st.mouse = mouse;
+  return st;
+}
 
 KeyStep replyStep(std::size_t consumed, ReplyKind kind, std::string_view body) {
   KeyStep st;
@@ -215,9 +232,10 @@ std::optional<ReplyKind> stringKind(char c) {
   }
 }
 
-// The body of a control string from `start` up to its BEL or ST (ESC \). An Esc that starts
-// anything else cuts the string off there; CAN or SUB cancel it.
+// The body of a control string from `start` up to its BEL or ST (ESC \), stray control bytes
+// left out. An Esc that starts anything else cuts the string off there; CAN or SUB cancel it.
 KeyStep controlString(std::string_view s, std::size_t start, ReplyKind kind, bool timed_out) {
+  std::string body;
   for (std::size_t i = start; i < s.size(); ++i) {
     if (i - start >= kMaxControlString) {
       KeyStep st = step(i, std::nullopt);
@@ -225,11 +243,14 @@ KeyStep controlString(std::string_view s, std::size_t start, ReplyKind kind, boo
       return st;
     }
     const char c = s[i];
-    if (c == kBel) return replyStep(i + 1, kind, s.substr(start, i - start));
+    if (c == kBel) return replyStep(i + 1, kind, body);
     if (c == kCan || c == kSub) return step(i + 1, std::nullopt);
-    if (c != kEsc) continue;
+    if (c != kEsc) {
+      if (!strayControl(static_cast<uint8_t>(c))) body += c;
+      continue;
+    }
     if (i + 1 == s.size()) break;  // the ST may be on its way
-    if (s[i + 1] == '\\') return replyStep(i + 2, kind, s.substr(start, i - start));
+    if (s[i + 1] == '\\') return replyStep(i + 2, kind, body);
     return step(i, std::nullopt);
   }
   return timed_out ? step(s.size(), std::nullopt) : waitFor(true);
@@ -253,7 +274,19 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
     return step(u.length, wordKey(*byte));
   }
 
-  // Escape: a lone Esc, Alt with a key, or the start of a sequence.
+  // Escape: a lone Esc, Alt with a key, or the start of a sequence. Stray control bytes between
+  // the ESC and a sequence's introducer are dropped, as inside the sequence.
+  if (s.size() >= 2 && strayControl(static_cast<uint8_t>(s[1]))) {
+    std::size_t next = 1;
+    while (next < s.size() && strayControl(static_cast<uint8_t>(s[next]))) ++next;
+    if (next == s.size()) return timed_out ? step(1, wordKey(charKey(27))) : step(0, std::nullopt);
+    if (s[next] == '[' || s[next] == 'O' || stringKind(s[next])) {
+      const std::string joined = std::string(1, kEsc) + std::string(s.substr(next));
+      KeyStep st = decodeKeyStep(joined, timed_out);
+      if (st.consumed > 0) st.consumed += next - 1;
+      return st;
+    }
+  }
   std::size_t lead = 1;
   bool alt = false;
   if (s.size() >= 2 && s[1] == kEsc) {
@@ -268,8 +301,9 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
   if (kind == '[') {
     const std::size_t start = lead + 1;
     if (s.size() == start) {
-      // "ESC [" and nothing more: Esc typed before '['.
-      return timed_out ? step(1, wordKey(charKey(27))) : step(0, std::nullopt);
+      // "ESC [" and nothing more: Esc typed before '[', or a report cut after its introducer
+      // (a mouse report among them), which waits as long as any reply.
+      return timed_out ? step(1, wordKey(charKey(27))) : waitFor(true);
     }
     if (s[start] == '[') {  // Linux console F1-F5: ESC [ [ A..E
       if (s.size() == start + 1) return timed_out ? step(s.size(), std::nullopt) : step(0, std::nullopt);
@@ -282,38 +316,45 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
       return step(start + 2, std::nullopt);
     }
     if (s[start] == 'M') {  // an X10 mouse report: ESC [ M and three raw bytes
-      if (s.size() < start + 4) return timed_out ? step(s.size(), std::nullopt) : step(0, std::nullopt);
-      return replyStep(start + 4, ReplyKind::Csi, s.substr(start, 4));
+      if (s.size() < start + 4) return timed_out ? step(s.size(), std::nullopt) : waitFor(true);
+      return mouseStep(start + 4, x10MouseReport(s.substr(start + 1, 3)));
     }
+    std::string params;  // the parameter and intermediate bytes, strays left out
     std::size_t i = start;
     while (i < s.size()) {
       if (i > start + kMaxSequence) return sequenceGoesOn(i);
       const auto c = static_cast<uint8_t>(s[i]);
       if (c >= 0x30 && c <= 0x3F) {
+        params += static_cast<char>(c);
         ++i;
         continue;
       }
       // '$' ends rxvt's Shift forms (ESC [ 2 $: one number, nothing else); anywhere else it is
       // an intermediate, as in the mode report ESC [ ? 2026 ; 2 $ y.
-      const std::string_view params = s.substr(start, i - start);
       const bool rxvt_shift = c == '$' && !params.empty() &&
-                              params.find_first_not_of("0123456789") == std::string_view::npos;
+                              params.find_first_not_of("0123456789") == std::string::npos;
       if (rxvt_shift || (c >= 0x40 && c <= 0x7E)) {
-        if (const auto key = csiKey(params, static_cast<char>(c), alt)) return step(i + 1, key);
-        return replyStep(i + 1, ReplyKind::Csi, s.substr(start, i + 1 - start));
+        const char final = static_cast<char>(c);
+        if (!params.empty() && params[0] == '<' && (final == 'M' || final == 'm'))
+          return mouseStep(i + 1, sgrMouseReport(std::string_view(params).substr(1), final));
+        if (const auto key = csiKey(params, final, alt)) return step(i + 1, key);
+        return replyStep(i + 1, ReplyKind::Csi, params + final);
       }
       if (c >= 0x20 && c <= 0x2F) {  // intermediates: part of sequences that are not keys
+        params += static_cast<char>(c);
         ++i;
         continue;
       }
-      // A byte that cannot belong to a sequence: drop what came before it, keep the byte.
-      return step(i, std::nullopt);
+      if (c == kCan || c == kSub) return step(i + 1, std::nullopt);  // cancelled, as by a terminal
+      // ESC: the sequence was cut off; what came before it goes, the ESC begins the next one.
+      if (c == kEsc) return step(i, std::nullopt);
+      ++i;  // a stray byte: dropped, the sequence goes on
     }
     if (timed_out) return step(s.size(), std::nullopt);
     // Unfinished: a reply (a private marker first, or longer than any key) waits as long as a
     // control string, so that a slow link cannot cut it into keys.
-    const auto first = static_cast<uint8_t>(s[start]);
-    return waitFor((first >= 0x3C && first <= 0x3F) || i - start > kLongestKeyParams);
+    const auto first = params.empty() ? uint8_t{0} : static_cast<uint8_t>(params[0]);
+    return waitFor((first >= 0x3C && first <= 0x3F) || params.size() > kLongestKeyParams);
   }
   if (kind == 'O') {
     const std::size_t start = lead + 1;
@@ -343,7 +384,8 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
   if (kind == '\\') return step(lead + 1, std::nullopt);  // a stray ST: the end of a string cut off
   if (const auto string = stringKind(kind); string && !alt) {
     const std::size_t start = lead + 1;
-    if (s.size() == start && !timed_out) return step(0, std::nullopt);
+    // ESC ] _ ^ begin nothing but a string: they wait as long as any reply for the rest.
+    if (s.size() == start && !timed_out) return waitFor(kind != 'P' && kind != 'X');
     // ESC P and ESC X are also Alt-Shift-P and Alt-Shift-X; a string of theirs starts with a
     // parameter byte, as every reply does (ESC P 1 $ r, ESC P > |).
     const bool also_key = kind == 'P' || kind == 'X';
@@ -356,25 +398,27 @@ KeyStep decodeKeyStep(std::string_view s, bool timed_out) {
 }
 
 void KeyDecoder::feed(std::string_view bytes, uint64_t now_ms, std::vector<TermKey>& keys,
-                      std::vector<TermReply>* replies) {
+                      std::vector<TermReply>* replies, std::vector<TermMouse>* mouse) {
   if (bytes.empty()) return;
-  expire(now_ms, keys, replies);
+  expire(now_ms, keys, replies, mouse);
   last_byte_ms_ = now_ms;
   pending_.append(bytes);
-  decode(false, keys, replies);
+  decode(false, keys, replies, mouse);
 }
 
 std::optional<uint64_t> KeyDecoder::deadlineMs() const {
   // From the last byte, not the first: a reply that keeps coming, however slowly, is still whole.
   if (skipping_ != Skip::None) return last_byte_ms_ + kStringTimeoutMs;
-  if (!pending_.empty()) return last_byte_ms_ + (in_string_ ? kStringTimeoutMs : kEscTimeoutMs);
+  if (!pending_.empty())
+    return last_byte_ms_ + (in_string_ || answers_outstanding_ ? kStringTimeoutMs : kEscTimeoutMs);
   return std::nullopt;
 }
 
-void KeyDecoder::expire(uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies) {
+void KeyDecoder::expire(uint64_t now_ms, std::vector<TermKey>& keys, std::vector<TermReply>* replies,
+                        std::vector<TermMouse>* mouse) {
   const auto deadline = deadlineMs();
   if (!deadline || now_ms < *deadline) return;
-  decode(true, keys, replies);
+  decode(true, keys, replies, mouse);
 }
 
 void KeyDecoder::skipRest() {
@@ -403,8 +447,8 @@ void KeyDecoder::skipRest() {
   pending_.clear();
 }
 
-void KeyDecoder::decode(bool timed_out, std::vector<TermKey>& keys,
-                        std::vector<TermReply>* replies) {
+void KeyDecoder::decode(bool timed_out, std::vector<TermKey>& keys, std::vector<TermReply>* replies,
+                        std::vector<TermMouse>* mouse) {
   in_string_ = false;
   if (skipping_ != Skip::None) {
     skipRest();
@@ -424,6 +468,7 @@ void KeyDecoder::decode(bool timed_out, std::vector<TermKey>& keys,
     used += st.consumed;
     if (st.key) keys.push_back(*st.key);
     if (st.reply && replies != nullptr) replies->push_back(*st.reply);
+    if (st.mouse && mouse != nullptr) mouse->push_back(*st.mouse);
     if (st.string_goes_on || st.sequence_goes_on) {
       pending_.erase(0, used);
       used = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/cell_writer.h"
+#include "host/terminal/text/cell_writer.h"
 #include "platform/machine.h"
 #include "platform/text_display.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/size_notice.h"
+#include "host/terminal/text/size_notice.h"
 
 // The notice fits the terminal: broken at blanks into lines no wider than it, as many lines as it
 // has rows, so the sizes it names are never cut off or piled into the last column; the Norwegian

@@ -1,6 +1,6 @@
 // The too-small notice: composed in code page 865, like every text the program shows, so that a
 // character is a byte when the lines are broken; each line goes out as UTF-8.
-#include "host/terminal/size_notice.h"
+#include "host/terminal/text/size_notice.h"
 
 #include <algorithm>
 #include <vector>

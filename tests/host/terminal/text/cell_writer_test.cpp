@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/cell_writer.h"
-#include "host/terminal/screen_render.h"
+#include "host/terminal/text/cell_writer.h"
+#include "host/terminal/text/screen_render.h"
 #include "platform/cp865.h"
 #include "platform/machine.h"
 

@@ -1,5 +1,5 @@
 // The start-up probe: queries out, replies picked out of the raw input, the mode chosen.
-#include "host/terminal/terminal_caps.h"
+#include "host/terminal/caps/terminal_caps.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -194,6 +194,8 @@ TerminalCaps probeTerminal(int in_fd, int out_fd, GraphicsMode wanted, int timeo
     first += kAttributesQuery;
     writeAll(out_fd, first.data(), first.size());
     caps.probed = true;
+    // Until the last round's device attributes reply, an ESC may be the first byte of an answer.
+    decoder.setAnswersOutstanding(true);
     bool answered = readRounds(in_fd, 1, timeout_ms, decoder, replies, caps);
     if (answered && sixelSizeWanted(wanted, replies)) {
       const std::string second = std::string(kSixelSizeQuery) + kAttributesQuery;
@@ -201,6 +203,7 @@ TerminalCaps probeTerminal(int in_fd, int out_fd, GraphicsMode wanted, int timeo
       answered = readRounds(in_fd, 2, timeout_ms, decoder, replies, caps);
     }
     caps.replies_pending = !answered;
+    decoder.setAnswersOutstanding(!answered);
   }
   int w = 0, h = 0;
   if (cellSizeFromWindow(out_fd, &w, &h)) {

@@ -2,7 +2,7 @@
 // keys typed meanwhile kept in order, and the choice of mode.
 #include <gtest/gtest.h>
 
-#include "host/terminal/terminal_caps.h"
+#include "host/terminal/caps/terminal_caps.h"
 
 // Reply sets of real terminals, cut short or mixed with typed keys, as a table.
 TEST(TerminalCaps, ParsesReplies) {

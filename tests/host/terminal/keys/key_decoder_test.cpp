@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/key_decoder.h"
+#include "host/terminal/keys/key_decoder.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -241,6 +243,15 @@ TEST(KeyDecoder, ControlStringsAndReportsAreNotKeys) {
       {"cancelled by CAN", "\x1b]11;rgb\x18q", {q}, {}},
       {"cut off by another sequence", "\x1b]11;rgb\x1b[A", {k(0x4800)}, {}},
       {"stray ST", "\x1b\\a", {a}, {}},
+      // stray bytes a link let into a reply are dropped, the reply goes on
+      {"NUL inside the kitty answer", "\x1b_Gi=31;\0OK\x1b\\q"s, {q}, {reply(ReplyKind::Apc, "Gi=31;OK")}},
+      {"DEL inside the cursor style", "\x1bP1$r\x7f" "2 q\x1b\\", {}, {reply(ReplyKind::Dcs, "1$r2 q")}},
+      {"NUL inside device attributes", "\x1b[?62;\0" "4c"s, {}, {reply(ReplyKind::Csi, "?62;4c")}},
+      {"NUL right after the ESC", "\x1b\0[?62;4c"s, {}, {reply(ReplyKind::Csi, "?62;4c")}},
+      {"NULs after the ESC of a string", "\x1b\0\0_Gi=31;OK\x1b\\"s, {}, {reply(ReplyKind::Apc, "Gi=31;OK")}},
+      {"a byte above 7Eh inside", "\x1b[?62;\xc3\xa6" "4c", {}, {reply(ReplyKind::Csi, "?62;4c")}},
+      {"CAN cancels a sequence", "\x1b[?62\x18q", {q}, {}},
+      {"Esc and a control byte typed", "\x1b\x09q", {k(0x011B), k(0x0F09), q}, {}},
       // CSI replies
       {"primary device attributes", "\x1b[?62;4;22c", {}, {reply(ReplyKind::Csi, "?62;4;22c")}},
       {"secondary device attributes", "\x1b[>41;390;0c", {}, {reply(ReplyKind::Csi, ">41;390;0c")}},
@@ -251,8 +262,6 @@ TEST(KeyDecoder, ControlStringsAndReportsAreNotKeys) {
       {"cell size", "\x1b[6;16;8t", {}, {reply(ReplyKind::Csi, "6;16;8t")}},
       {"mode report", "\x1b[?2026;2$yq", {q}, {reply(ReplyKind::Csi, "?2026;2$y")}},
       {"focus in and out", "\x1b[I\x1b[O", {}, {reply(ReplyKind::Csi, "I"), reply(ReplyKind::Csi, "O")}},
-      {"SGR mouse press and release", "\x1b[<0;10;5M\x1b[<0;10;5m", {}, {reply(ReplyKind::Csi, "<0;10;5M"), reply(ReplyKind::Csi, "<0;10;5m")}},
-      {"X10 mouse", "\x1b[M !!a", {a}, {reply(ReplyKind::Csi, "M !!")}},
       {"urxvt mouse", "\x1b[32;10;5M", {}, {reply(ReplyKind::Csi, "32;10;5M")}},
       // the keys that share introducers stay keys
       {"Alt-Shift-P alone", "\x1bP", {k(0x1900)}, {}},
@@ -389,4 +398,143 @@ TEST(KeyDecoder, LongRepliesAndSplitStrings) {
     EXPECT_EQ(showReplies(replies), showReplies(c.replies)) << c.id;
     EXPECT_FALSE(d.deadlineMs().has_value()) << c.id;
   }
+}
+
+namespace {
+
+TermMouse mouse(PointerAction action, PointerButton button, int column, int row) {
+  return TermMouse{action, button, column, row};
+}
+
+std::string showMouse(const std::vector<TermMouse>& events) {
+  std::string out;
+  for (const TermMouse& m : events)
+    out += " " + std::to_string(static_cast<int>(m.action)) + "/" + std::to_string(static_cast<int>(m.button)) + "@" +
+           std::to_string(m.column) + "," + std::to_string(m.row);
+  return out;
+}
+
+struct MouseCase {
+  const char* id;
+  std::string bytes;
+  std::vector<TermKey> keys;
+  std::vector<TermMouse> events;
+};
+
+}  // namespace
+
+// Mouse reports become pointer events on terminal cells and never keys, in one read and split at
+// every byte (30 ms apart, and 400 ms apart once "ESC [" has come); reports that are no event of
+// ours, or malformed, or of numbers no terminal has, give nothing at all.
+TEST(KeyDecoder, MouseReportsArePointerEvents) {
+  using A = PointerAction;
+  using B = PointerButton;
+  const TermKey a = k(0x1E61), q = k(0x1071);
+  const std::string huge = "\x1b[<0;" + std::string(40, '9') + ";5M";
+  const std::string too_long = "\x1b[<0;" + std::string(kMaxSequence + 10, '9') + ";5M";
+  const MouseCase cases[] = {
+      {"left press", "\x1b[<0;10;5M", {}, {mouse(A::Press, B::Left, 10, 5)}},
+      {"left release", "\x1b[<0;10;5m", {}, {mouse(A::Release, B::Left, 10, 5)}},
+      {"middle and right", "\x1b[<1;3;4M\x1b[<2;80;24M", {}, {mouse(A::Press, B::Middle, 3, 4), mouse(A::Press, B::Right, 80, 24)}},
+      {"with Shift and Ctrl held", "\x1b[<20;7;8M", {}, {mouse(A::Press, B::Left, 7, 8)}},
+      {"drag with the left button", "\x1b[<32;11;5M", {}, {mouse(A::Move, B::Left, 11, 5)}},
+      {"move with no button", "\x1b[<35;11;5M", {}, {mouse(A::Move, B::None, 11, 5)}},
+      {"wheel up and down", "\x1b[<64;10;5M\x1b[<65;10;6M", {}, {mouse(A::WheelUp, B::None, 10, 5), mouse(A::WheelDown, B::None, 10, 6)}},
+      {"horizontal wheel: nothing", "\x1b[<66;10;5M", {}, {}},
+      {"button 8: nothing", "\x1b[<128;10;5M", {}, {}},
+      {"column 0: nothing", "\x1b[<0;0;5M", {}, {}},
+      {"two numbers: nothing", "\x1b[<0;10M", {}, {}},
+      {"four numbers: nothing", "\x1b[<0;10;5;1M", {}, {}},
+      {"huge column held to the limit", huge, {}, {mouse(A::Press, B::Left, kMaxReportCell, 5)}},
+      {"longer than any sequence: skipped", too_long + "q", {q}, {}},
+      {"among keys", "a\x1b[<0;10;5Mq\x1b[<0;10;5ma", {a, q, a}, {mouse(A::Press, B::Left, 10, 5), mouse(A::Release, B::Left, 10, 5)}},
+      {"among replies", "\x1b[?62;4c\x1b[<0;2;3M\x1b_Gi=31;OK\x1b\\", {}, {mouse(A::Press, B::Left, 2, 3)}},
+      {"X10 press", "\x1b[M !!", {}, {mouse(A::Press, B::Left, 1, 1)}},
+      {"X10 release", "\x1b[M#*+q", {q}, {mouse(A::Release, B::None, 10, 11)}},
+      {"X10 wheel", "\x1b[M`*+", {}, {mouse(A::WheelUp, B::None, 10, 11)}},
+      {"X10 at its largest cell", "\x1b[M \xff\xff", {}, {mouse(A::Press, B::Left, 223, 223)}},
+      {"X10 with a control byte: nothing", "\x1b[M\x01!!a", {a}, {}},
+  };
+  for (const MouseCase& c : cases) {
+    for (const uint64_t gap : {uint64_t{0}, uint64_t{30}, uint64_t{400}}) {
+      for (std::size_t cut = 0; cut < (gap == 0 ? 1 : c.bytes.size()); ++cut) {
+        // No 400 ms pause right after an ESC: an Esc alone that long is the Esc key.
+        if (gap == 400 && cut > 0 && c.bytes[cut - 1] == '\x1b') continue;
+        KeyDecoder d;
+        std::vector<TermKey> keys;
+        std::vector<TermReply> replies;
+        std::vector<TermMouse> events;
+        if (gap == 0) {
+          d.feed(c.bytes, 0, keys, &replies, &events);
+        } else {
+          d.feed(c.bytes.substr(0, cut), 0, keys, &replies, &events);
+          d.expire(gap, keys, &replies, &events);
+          d.feed(c.bytes.substr(cut), gap, keys, &replies, &events);
+        }
+        d.expire(gap + 1000, keys, &replies, &events);
+        const std::string where = std::string(c.id) + ", cut at " + std::to_string(cut) + " by " + std::to_string(gap);
+        EXPECT_EQ(show(keys), show(c.keys)) << where;
+        EXPECT_EQ(showMouse(events), showMouse(c.events)) << where;
+      }
+    }
+  }
+}
+
+// While answers to the host's queries are outstanding, each reply comes out whole however it is
+// split: after its ESC, after its second byte, or byte by byte, at 100, 200 and 400 ms; once the
+// answers are in, a lone Esc is the key after the short timeout again.
+TEST(KeyDecoder, RepliesSplitAnywhereWhileAnswersAreOutstanding) {
+  struct Sent {
+    std::string bytes;
+    std::string body;
+  };
+  const Sent replies_sent[] = {
+      {"\x1b_Gi=31;OK\x1b\\", "Gi=31;OK"},            // kitty graphics
+      {"\x1bP1$r2 q\x1b\\", "1$r2 q"},                // cursor style
+      {"\x1b[?62;4;22c", "?62;4;22c"},                // device attributes
+      {"\x1b[6;16;8t", "6;16;8t"},                    // cell size
+      {"\x1b[?2;0;800;480S", "?2;0;800;480S"},        // largest sixel image
+  };
+  for (const Sent& sent : replies_sent) {
+    const std::string& r = sent.bytes;
+    for (const uint64_t gap : {uint64_t{100}, uint64_t{200}, uint64_t{400}}) {
+      std::vector<std::vector<std::string>> splits = {{r.substr(0, 1), r.substr(1)}, {r.substr(0, 2), r.substr(2)}};
+      std::vector<std::string> bytes;
+      for (const char c : r) bytes.emplace_back(1, c);
+      splits.push_back(bytes);
+      for (const auto& pieces : splits) {
+        KeyDecoder d;
+        d.setAnswersOutstanding(true);
+        std::vector<TermKey> keys;
+        std::vector<TermReply> replies;
+        uint64_t now = 0;
+        for (const std::string& piece : pieces) {
+          d.expire(now, keys, &replies);
+          d.feed(piece, now, keys, &replies);
+          now += gap;
+        }
+        d.expire(now + kStringTimeoutMs, keys, &replies);
+        const std::string where = r.substr(1) + " in " + std::to_string(pieces.size()) + " pieces " +
+                                  std::to_string(gap) + " ms apart";
+        EXPECT_TRUE(keys.empty()) << where << ":" << show(keys);
+        ASSERT_EQ(replies.size(), 1u) << where;
+        EXPECT_EQ(replies[0].body, sent.body) << where;
+      }
+    }
+  }
+  // A lone Esc waits the reply timeout while answers are out, the Esc timeout once they are in.
+  KeyDecoder d;
+  std::vector<TermKey> keys;
+  d.setAnswersOutstanding(true);
+  d.feed("\x1b", 0, keys);
+  d.expire(kEscTimeoutMs + 10, keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(*d.deadlineMs(), kStringTimeoutMs);
+  d.expire(kStringTimeoutMs, keys);
+  EXPECT_EQ(show(keys), show({k(0x011B)}));
+  keys.clear();
+  d.setAnswersOutstanding(false);
+  d.feed("\x1b", 1000, keys);
+  d.expire(1000 + kEscTimeoutMs, keys);
+  EXPECT_EQ(show(keys), show({k(0x011B)}));
 }

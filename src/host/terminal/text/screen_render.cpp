@@ -1,5 +1,5 @@
 // Text attributes to terminal cells.
-#include "host/terminal/screen_render.h"
+#include "host/terminal/text/screen_render.h"
 
 #include <algorithm>
 #include <utility>
