@@ -781,7 +781,8 @@ def handheld(page, ref, size):
 def files(page, ref, work):
     """Uploads a visitor understands: a name the program cannot show is stored under an 8.3 name
     (unique, upper case) with a notice and H lists it; a file of another size, one without the
-    signature and one that is no function file are refused with the reason and not stored; a
+    signature and one that is no function file are refused with the reason and not stored (a
+    set-up file is kept as KURVANA.CNF, a short one refused); a
     refusal's message goes when the next upload succeeds; the keys go to the program after the
     chooser, whether a file was chosen or the chooser was cancelled, with a cue on the screen while
     they do not; a mouse click on a renamed file in H's list loads it."""
@@ -804,6 +805,14 @@ def files(page, ref, work):
     page.offer(put("notat.txt", b"hei"))
     if not any("bare funksjonsfiler" in n for n in page.notices()):
         raise Failure("a text file was not refused: %s" % page.notices())
+    # The set-up file under another name is kept as the one the program reads; a short one is refused.
+    options = b"KURVANA, opsjonsfil\x1a" + bytes(96)
+    page.offer(put("oppsett.cnf", options[:100]))
+    if not any("116 byte, denne er på 100" in n for n in page.notices()):
+        raise Failure("a short set-up file was not refused: %s" % page.notices())
+    page.open_from_computer(put("oppsett.cnf", options))
+    if page.file("KURVANA.CNF") != options or not any("lagret som KURVANA.CNF" in n for n in page.notices()):
+        raise Failure("the set-up file is not kept as KURVANA.CNF: %s %s" % (page.listed(), page.notices()))
     # Long, blank-containing and clashing names: stored under names H can show.
     page.open_from_computer(put("LANGTNAVN123.FNK", good))
     page.open_from_computer(put("to ord.FNK", good))

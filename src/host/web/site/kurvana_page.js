@@ -10,6 +10,9 @@
   const FONTS = ['cp865-8x8.psf.gz', 'cp865-8x14.psf.gz', 'cp865-8x16.psf.gz'];
   const FUNCTION_FILE_BYTES = 3508;               // the whole function set, always this size
   const FUNCTION_FILE_SIGNATURE = 'KURVANA, funksjonsfil\x1a';
+  const OPTION_FILE = 'KURVANA.CNF';              // the set-up, read at start
+  const OPTION_FILE_BYTES = 116;
+  const OPTION_FILE_SIGNATURE = 'KURVANA, opsjonsfil\x1a';
   const RESCUES = 'kurvana.rescues';              // localStorage: the rescue files not yet announced
   const MAX_PASTE_CHARS = 1 << 20;
 
@@ -185,16 +188,28 @@
     return stem + '.FNK';
   }
 
-  // A function file from the computer into the folder; anything else is refused with the reason.
+  // A function file (or the set-up file) from the computer into the folder; anything else is
+  // refused with the reason.
   async function openFromComputer(file) {
     const name = file.name.replace(/^.*[\\/]/, '');
     const refuse = (why) => notify(name + ' er ikke hentet: ' + why, { topic: 'open', error: true });
-    if (!/\.fnk$/i.test(name)) return refuse('bare funksjonsfiler (.FNK) kan åpnes.'), false;
-    if (file.size !== FUNCTION_FILE_BYTES)
-      return refuse('en funksjonsfil er på ' + FUNCTION_FILE_BYTES + ' byte, denne er på ' + file.size + '.'), false;
+    const options = /\.cnf$/i.test(name);
+    if (!options && !/\.fnk$/i.test(name)) return refuse('bare funksjonsfiler (.FNK) og oppsettet (KURVANA.CNF) kan åpnes.'), false;
+    const [bytes_wanted, signature_wanted, kind] = options ? [OPTION_FILE_BYTES, OPTION_FILE_SIGNATURE, 'en oppsettfil']
+                                                           : [FUNCTION_FILE_BYTES, FUNCTION_FILE_SIGNATURE, 'en funksjonsfil'];
+    if (file.size !== bytes_wanted)
+      return refuse(kind + ' er på ' + bytes_wanted + ' byte, denne er på ' + file.size + '.'), false;
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const signature = String.fromCharCode(...bytes.subarray(0, FUNCTION_FILE_SIGNATURE.length));
-    if (signature !== FUNCTION_FILE_SIGNATURE) return refuse('den begynner ikke som en funksjonsfil.'), false;
+    const signature = String.fromCharCode(...bytes.subarray(0, signature_wanted.length));
+    if (signature !== signature_wanted) return refuse('den begynner ikke som ' + kind + '.'), false;
+    if (options) {
+      Module.FS.writeFile(FOLDER + '/' + OPTION_FILE, bytes);
+      store();
+      clear('open');
+      notify(name + ' er lagret som ' + OPTION_FILE + ': programmet bruker oppsettet neste gang det starter.',
+             { topic: 'renamed' });
+      return true;
+    }
     const stored = storedName(name);
     Module.FS.writeFile(FOLDER + '/' + stored, bytes);
     store();
