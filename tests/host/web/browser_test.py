@@ -850,20 +850,27 @@ def files(page, ref, work):
 
 
 def quit_page(page, ref):
-    """AVSLUTTE ends the program with a clear notice and a button that starts it again, and no
-    error reaches the console; the new start opens on the about window."""
+    """No error in the console on loading (the icon is there); AVSLUTTE ends the program with a
+    clear notice and a button that starts it again, and no error reaches the console; the new
+    start opens on the about window."""
     page.open()
+    time.sleep(0.3)
+    errors = page.errors()
+    if errors:
+        raise Failure("errors in the console on loading (the icon?): %s" % errors)
+    if page.js("return document.querySelector('link[rel=icon]').href.endsWith('kurvana.svg');") is not True:
+        raise Failure("the page names no icon")
     page.keys(" ")
     page.until(lambda: " MENY " in page.screen_text(), "the menu")
-    page.d.get_log("browser")
     page.keys("a")
     page.until(lambda: page.d.find_element(By.ID, "ended").is_displayed(), "the ending's notice")
     if "Programmet er avsluttet" not in page.d.find_element(By.ID, "ended").text:
         raise Failure("the ending says: " + page.d.find_element(By.ID, "ended").text)
     page.d.save_screenshot(os.path.join(page.shots, "web-ended.png"))
     time.sleep(0.5)
-    if page.errors():
-        raise Failure("errors in the console: %s" % page.errors())
+    errors = page.errors()
+    if errors:
+        raise Failure("errors in the console: %s" % errors)
     page.js("window.notReloaded = true;")
     page.d.find_element(By.ID, "restart").click()
     page.until(lambda: page.js("return window.notReloaded !== true;"), "the new start")
