@@ -6,14 +6,13 @@ never_waits.py lists every such function of the archives; by the time Asyncify l
 has dropped the ones the program never calls and the optimiser has inlined others, and Asyncify
 warns of each listed name it cannot find. This runs the link command (the rest of its arguments,
 which read the list from LINKED), and when Asyncify names missing entries, writes LINKED without
-them and links once more: the same program, without the warnings. The list that linked cleanly
-is kept with a copy of the full list beside it, so the next link with an unchanged full list
-needs one run.
+them and links once more: the same program (the names left out matched nothing), without the
+warnings. Each link starts from the full list, so a function the program starts to call is never
+left out.
 
     link_listed.py FULL LINKED -- LINK COMMAND...
 """
 
-import os
 import re
 import shutil
 import subprocess
@@ -45,10 +44,7 @@ def link(command):
 def main(argv):
     full, linked = argv[1], argv[2]
     command = argv[argv.index("--") + 1:]
-    seen = linked + ".full"
-    unchanged = os.path.exists(seen) and os.path.exists(linked) and open(seen).read() == open(full).read()
-    if not unchanged:
-        shutil.copyfile(full, linked)
+    shutil.copyfile(full, linked)
     run, missing, other = link(command)
     if run.returncode == 0 and missing:
         gone = {key(n) for n in missing}
@@ -60,8 +56,6 @@ def main(argv):
     sys.stdout.write(run.stdout)
     for line in other + ["warning: Asyncify removelist contained a missing name: " + n for n in missing]:
         print(line, file=sys.stderr)
-    if run.returncode == 0:
-        shutil.copyfile(full, seen)
     return run.returncode
 
 
