@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything (installing what is missing) and runs the whole test suite. In a terminal the
-# passing tests show as one progress line that fits its width; failures, their output and the
-# summary print in full.
+# Builds everything (installing what is missing), the web site the browser tests load included,
+# and runs the whole test suite. In a terminal the passing tests show as one progress line that
+# fits its width; failures, their output and the summary print in full.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh all
+# The site first: the configure step adds the browser tests (WebBrowser.*) only when it exists.
+scripts/web.sh >/dev/null
 scripts/build.sh build
 if [ ! -t 1 ]; then
   exec ctest --test-dir build --output-on-failure -j"$(nproc)"

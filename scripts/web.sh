@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds KURVANA for the browser into build-web/site/ (index.html, its script and style, the
-# program as kurvana.js and kurvana.wasm, the code page 865 console fonts): everything a static
+# program as kurvana.js and kurvana.wasm, the icon, the code page 865 console fonts): everything a static
 # web server needs. `web.sh serve [PORT]` builds, then serves the site on 127.0.0.1 and prints the
 # address. Debian's emscripten, node-acorn and console-data are all it needs; nothing is fetched.
 set -euo pipefail
@@ -26,6 +26,7 @@ cmake --build "$build" -j"$(nproc)" --target kurvana
 rm -rf "$site"
 mkdir -p "$site/fonts"
 cp src/host/web/site/index.html src/host/web/site/kurvana_page.js src/host/web/site/kurvana.css "$site/"
+cp share/kurvana.svg "$site/"  # the page's icon is the package's
 cp "$build/bin/kurvana.js" "$build/bin/kurvana.wasm" "$site/"
 for height in 8 14 16; do
   cp "/usr/share/consolefonts/cp865-8x$height.psf.gz" "$site/fonts/"

@@ -11,8 +11,28 @@
 #include "host/compose/frame_compose.h"
 #include "host/compose/picture_fit.h"
 
+// How the frame scales the picture. Monitor: picture_fit.h's rule (4:3 inside the border band,
+// whole-number enlargement, then a linear stretch), as the window shows it. Crisp (the web page):
+// whole device pixels per PC pixel when such a size fills the space well, else each frame pixel
+// the average of the picture pixels it covers (crispFit, coverageTaps).
+enum class FrameScaling { Monitor, Crisp };
+
+// The crisp placement of a `picture_w` x `picture_h` picture in a `window_w` x `window_h` window:
+// the whole-number enlargement (scale_x, scale_y) of largest area whose shape is within 12% of
+// 4:3 and which is at least 85% as wide and as high as fitPicture's picture, centred, when there
+// is one; else fitPicture's. Pure.
+PictureFit crispFit(int picture_w, int picture_h, int window_w, int window_h);
+
+// Taps for `picture_len` pixels shown as `out_len`: each frame pixel takes the picture pixel it
+// lies in whole, or the two it straddles weighted by how much of it each covers (a frame pixel
+// covering more than two, when shrinking, takes its first one and the next). At a whole-number
+// ratio every pixel is exact. Pure.
+ScaleTaps coverageTaps(int picture_len, int out_len);
+
 class ScreenFrame {
  public:
+  void setScaling(FrameScaling scaling) { scaling_ = scaling; }
+
   // The text fonts of 8, 14 and 16 lines (not owned; they must outlive the frame).
   void setFonts(const ConsoleFont* font8, const ConsoleFont* font14, const ConsoleFont* font16);
 
@@ -29,6 +49,9 @@ class ScreenFrame {
   int width() const { return frame_w_; }
   int height() const { return frame_h_; }
   bool showingGraphics() const { return showing_graphics_; }
+  // Where the picture is in the frame (after the first update): for mapping a pointer onto the PC
+  // screen.
+  const PictureFit& fit() const { return fit_; }
 
  private:
   const ConsoleFont* fonts_[3] = {nullptr, nullptr, nullptr};  // 8, 14, 16 lines
@@ -46,4 +69,5 @@ class ScreenFrame {
   int frame_w_ = 0, frame_h_ = 0;
   PictureFit fit_;
   ScaleTaps taps_x_, taps_y_;
+  FrameScaling scaling_ = FrameScaling::Monitor;
 };

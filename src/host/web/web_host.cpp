@@ -31,6 +31,9 @@ EM_JS(void, webBell, (), { Module.kurvana.bell(); });
 // The program waits for a key.
 EM_JS(void, webKeyWait, (), { Module.kurvana.keyWait(); });
 EM_JS(void, webEnded, (int code), { Module.kurvana.ended(code); });
+// The program has ended: its stack stays suspended for good, so no exit unwinds through the
+// browser's event loop as an error; the page offers a new start (a fresh load).
+EM_ASYNC_JS(void, webNeverResumes, (), { await new Promise(() => {}); });
 // How long the program ran between two waits and how long the host took to draw, for the page's
 // figures.
 EM_JS(void, webBusy, (double busy_ms, double draw_ms), { Module.kurvana.busy(busy_ms, draw_ms); });
@@ -42,6 +45,10 @@ WebHost* g_host = nullptr;
 // How long the program runs on keys typed ahead before the page gets a turn: short enough for the
 // page to show a long paste being typed, long enough that the turns cost little of it.
 constexpr double kBusyTurnMs = 50;
+
+// At most this much pause time is owed before the host waits it out even though the picture
+// stays: a program that pauses in a loop without drawing wakes the page once a second.
+constexpr uint64_t kMostOwedMs = 1000;
 
 // The printouts' resolution: fine enough to show each of the 120 dpi columns as its own dot.
 constexpr int kPrintoutDpi = 120;
@@ -86,6 +93,7 @@ bool WebHost::start(std::string* error) {
     if (!loadConsoleFont(consoleFontPath(height), height, font, error)) return false;
   }
   frame_.setFonts(&font8_, &font14_, &font16_);
+  frame_.setScaling(FrameScaling::Crisp);
   setFileSystem(&disk_);
   g_host = this;
   setHost(this);
@@ -114,6 +122,12 @@ bool WebHost::keyPress(const std::string& code, const std::string& key, WebModif
 void WebHost::paste(const std::string& utf8) {
   for (const uint16_t w : pastedKeyWords(utf8, kHostKeyQueueCapacity)) hold(WebKey{w, false});
   handOverKeys();
+}
+
+void WebHost::pointer(PointerAction action, PointerButton button, double x, double y, bool touch) {
+  const PictureFit& fit = frame_.fit();
+  if (fit.w <= 0 || fit.h <= 0) return;
+  pushPointerAt(action, button, (x - fit.x) / fit.w, (y - fit.y) / fit.h, touch);
 }
 
 void WebHost::hold(WebKey key) {
@@ -148,12 +162,17 @@ void WebHost::beforeWait() {
 void WebHost::idle() {
   handOverKeys();
   if (keyQueueLength() > 0) {  // the program calls in while keys are typed ahead
+    owed_until_ms_ = 0;
     yieldWhileBusy();
     return;
   }
   beforeWait();
-  webKeyWait();
-  webWait(frame_.timeoutMs(nowMs(), UINT64_MAX));
+  owed_until_ms_ = 0;  // a key wait ends the pauses: the picture now stays until a key anyway
+  // A key may have come while the old picture was waited out.
+  if (keyQueueLength() == 0) {
+    webKeyWait();
+    webWait(frame_.timeoutMs(nowMs(), UINT64_MAX));
+  }
   awake_since_ms_ = emscripten_get_now();
   handOverKeys();
 }
@@ -162,18 +181,33 @@ void WebHost::delay(uint32_t delay_ms) {
   handOverKeys();
   // Keys typed ahead are not held up by pauses (a paste opens windows without their animation).
   if (keyQueueLength() > 0) {
+    owed_until_ms_ = 0;
     yieldWhileBusy();
     return;
   }
-  beforeWait();
-  const uint64_t end_ms = nowMs() + delay_ms;
-  if (delay_ms == 0) webWait(0);  // a yield, so the page stays alive in a loop of zero delays
-  while (nowMs() < end_ms && keyQueueLength() == 0) {  // a key typed meanwhile ends the pause
-    webWait(frame_.timeoutMs(nowMs(), end_ms));
-    refresh();
+  beforeWait();  // a changed picture first waits out the pauses owed for the old one
+  if (keyQueueLength() > 0) {  // which a key has ended
+    owed_until_ms_ = 0;
+    awake_since_ms_ = emscripten_get_now();
+    return;
   }
+  owed_until_ms_ = std::max(owed_until_ms_, nowMs()) + delay_ms;
+  if (delay_ms == 0) webWait(0);  // a yield, so the page stays alive in a loop of zero delays
+  if (owed_until_ms_ >= nowMs() + kMostOwedMs) waitOwed();
   awake_since_ms_ = emscripten_get_now();
   handOverKeys();
+}
+
+void WebHost::waitOwed() {
+  // A key or a new pointer event ends the pause (one the program left waiting does not: a screen
+  // that does not answer the pointer leaves its events in the queue).
+  const int pointer_events = pointerQueueLength();
+  while (nowMs() < owed_until_ms_ && keyQueueLength() == 0 && pointerQueueLength() == pointer_events) {
+    webWait(frame_.timeoutMs(nowMs(), owed_until_ms_));
+    handOverKeys();
+    refresh(false);  // only a blink phase or the canvas's size can have changed meanwhile
+  }
+  owed_until_ms_ = 0;
 }
 
 void WebHost::exitProgram(int code) {
@@ -181,7 +215,7 @@ void WebHost::exitProgram(int code) {
   refresh();
   webFilesChanged();
   webEnded(code);
-  emscripten_force_exit(code);
+  for (;;) webNeverResumes();
 }
 
 void WebHost::handOverPrintout() {
@@ -200,9 +234,15 @@ void WebHost::handOverPrintout() {
   }
 }
 
-void WebHost::refresh() {
-  const RowSpan rows = frame_.update(nowMs(), webCanvasWidth(), webCanvasHeight());
+void WebHost::refresh(bool settle) {
+  RowSpan rows = frame_.update(nowMs(), webCanvasWidth(), webCanvasHeight());
   if (rows.end <= rows.begin) return;
+  if (settle && owed_until_ms_ > nowMs()) {
+    const int w = frame_.width(), h = frame_.height();
+    waitOwed();
+    // The canvas may have changed its size meanwhile: then the frame was drawn afresh for it.
+    if (frame_.width() != w || frame_.height() != h) rows = {0, frame_.height()};
+  }
   const std::vector<uint32_t>& frame = frame_.pixels();
   rgba_.resize(frame.size());
   const std::size_t from = static_cast<std::size_t>(rows.begin) * static_cast<std::size_t>(frame_.width());

@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/host.h"
 #include "platform/keyboard_bios.h"
+#include "platform/pointer_bios.h"
 
 // The disk of the page: the real file services on the browser's file system, noting every change
 // so that the host hands it to the browser's storage at the next wait.
@@ -56,12 +57,18 @@ class WebHost final : public Host {
   bool keyPress(const std::string& code, const std::string& key, WebModifiers mods);
   // From the page: text pasted into it (UTF-8), typed as keys after those already waiting.
   void paste(const std::string& utf8);
+  // From the page: a pointer event at (`x`, `y`) in the canvas's pixels, handed to the PC as the
+  // place on its screen that the picture shows there.
+  void pointer(PointerAction action, PointerButton button, double x, double y, bool touch);
 
  private:
   // Everything a wait does before it yields: printouts and changed files to the page, the picture.
   void beforeWait();
-  // Brings the frame up to date and puts into the canvas the rows that changed.
-  void refresh();
+  // Brings the frame up to date and puts into the canvas the rows that changed. Before a change is
+  // shown, the pauses owed (below) are waited out with the old picture, unless `settle` is false.
+  void refresh(bool settle = true);
+  // Waits until owed_until_ms_, or until a key or pointer event arrives; then nothing is owed.
+  void waitOwed();
   // The bytes printed since the last wait, as one printout: its pages as pictures to the page.
   void handOverPrintout();
   // Held keys into the BIOS queue, as many as it has room for.
@@ -79,6 +86,11 @@ class WebHost final : public Host {
   int printouts_ = 0;
   WebFileSystem disk_;
   double awake_since_ms_ = 0;  // when the last wait ended: what follows is the program's own time
+  // Pauses that left the picture as it was are not waited for one by one (the graph screen pauses
+  // 15 ms at a time between its cursor's blink phases): their time adds up here, and is waited out
+  // in one go when the picture next changes, so each picture still stays as long as the program
+  // paused; 0 when nothing is owed.
+  uint64_t owed_until_ms_ = 0;
   HeldKeys<WebKey> held_;
 };
 

@@ -6,11 +6,13 @@
 
 #include <string>
 
-#include "host/headless/headless_host.h"
+#include "host/compose/frame_compose.h"
 #include "host/web/web_host.h"
 #include "platform/dos.h"
 #include "platform/end_request.h"
+#include "platform/cp865.h"
 #include "platform/machine.h"
+#include "platform/pointer_bios.h"
 #include "shell/kurvana_main.h"
 
 EM_JS(void, webFailed, (const char* why), { Module.kurvana.failed(UTF8ToString(why)); });
@@ -36,6 +38,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key(const char* code, const char* key, i
   return web->keyPress(code, key, m) ? 1 : 0;
 }
 
+// A pointer event of the page at (x, y) in the canvas's pixels: `action` and `button` as the PC's
+// pointer numbers them (PointerAction, PointerButton), `touch` for a finger or pen.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pointer(int action, int button, double x, double y, int touch) {
+  WebHost* web = webHost();
+  if (web == nullptr || action < 0 || action > static_cast<int>(PointerAction::WheelDown) || button < 0 ||
+      button > static_cast<int>(PointerButton::Middle))
+    return;
+  web->pointer(static_cast<PointerAction>(action), static_cast<PointerButton>(button), x, y, touch != 0);
+}
+
+// Takes the oldest pointer event the program has not taken, as "action button column row x y
+// touch", or an empty text when none waits: how the page's tests see where a tap reached the PC.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_take_pointer() {
+  g_text.clear();
+  if (!pointerWaiting()) return g_text.c_str();
+  const PointerEvent e = takePointer();
+  g_text = std::to_string(static_cast<int>(e.action)) + ' ' + std::to_string(static_cast<int>(e.button)) + ' ' +
+           std::to_string(e.column) + ' ' + std::to_string(e.row) + ' ' + std::to_string(e.x_px) + ' ' +
+           std::to_string(e.y_px) + ' ' + (e.touch ? '1' : '0');
+  return g_text.c_str();
+}
+
 // Text pasted into the page (UTF-8), typed as keys.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_paste(const char* utf8) {
   WebHost* web = webHost();
@@ -53,7 +77,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_before_unload() {
 
 // The text page as UTF-8 lines, for the page's tests and for reading the screen out.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
-  g_text = screenDump();
+  const TextView view = captureTextView();
+  g_text.clear();
+  for (int r = 0; r < view.rows; ++r) {
+    std::string row;
+    for (int c = 0; c < view.columns; ++c)
+      row += static_cast<char>(view.cells[static_cast<std::size_t>(r * view.columns + c)] & 0xFF);
+    g_text += cp865::toUtf8(row, true);
+    g_text += '\n';
+  }
   return g_text.c_str();
 }
 

@@ -103,4 +103,59 @@ TEST_F(ScreenFrameTest, DrawsAllOnNewBorderSizeOrScreen) {
   EXPECT_EQ(frame.timeoutMs(30, UINT64_MAX), -1) << "the graphics screen has no blink of the host's";
 }
 
+// The crisp placement: whole device pixels per PC pixel where such a size is near 4:3 and fills the
+// space, the monitor's fit otherwise; the figures worked out by hand from the sizes.
+TEST(CrispFit, WholeNumbersWhereTheyFillElseTheMonitorsFit) {
+  struct Case {
+    int pw, ph, ww, wh;  // picture, window
+    int x, y, w, h, sx, sy;
+  } const cases[] = {
+      // Text 720x400 at 2x3 (1440x1200, 10% narrower than 4:3) in 2056x1314: centred.
+      {720, 400, 2056, 1314, 308, 57, 1440, 1200, 2, 3},
+      // 640x480 twice over in 1300x980 (face 1300x975, picture 1220x915 inside the band).
+      {640, 480, 1300, 980, 10, 10, 1280, 960, 2, 2},
+      // Text in 1028x657: no whole-number size near 4:3 fits, so the face 876x657 less its band
+      // of 27 and 20 pixels.
+      {720, 400, 1028, 657, 103, 20, 822, 617, 1, 1},
+      // 640x480 once in 1668x937 would fill only half the height: the monitor's fit (face 1249x937
+      // at 209, bands of 39 and 29).
+      {640, 480, 1668, 937, 248, 29, 1171, 879, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const PictureFit f = crispFit(c.pw, c.ph, c.ww, c.wh);
+    EXPECT_EQ(f.x, c.x) << c.ww << "x" << c.wh;
+    EXPECT_EQ(f.y, c.y) << c.ww << "x" << c.wh;
+    EXPECT_EQ(f.w, c.w) << c.ww << "x" << c.wh;
+    EXPECT_EQ(f.h, c.h) << c.ww << "x" << c.wh;
+    EXPECT_EQ(f.scale_x, c.sx) << c.ww << "x" << c.wh;
+    EXPECT_EQ(f.scale_y, c.sy) << c.ww << "x" << c.wh;
+  }
+}
+
+// Coverage taps: a frame pixel inside one picture pixel is that pixel; one straddling two is
+// weighted by what it covers of each; a whole-number ratio is exact everywhere.
+TEST(CoverageTaps, PixelsCoveredWholeOrByTheirShare) {
+  // 2 picture pixels as 3: [0, 2/3) in pixel 0, [2/3, 4/3) half in each, [4/3, 2) in pixel 1.
+  ScaleTaps t = coverageTaps(2, 3);
+  EXPECT_EQ(t.first, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(t.second, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(t.weight, (std::vector<uint16_t>{0, 128, 0}));
+  // 4 as 5: pixel 1 covers [4/5, 8/5): 1/5 of pixel 0 and 3/5 of pixel 1, so 3/4 of it is the second.
+  t = coverageTaps(4, 5);
+  EXPECT_EQ(t.first[1], 0);
+  EXPECT_EQ(t.second[1], 1);
+  EXPECT_EQ(t.weight[1], 192);
+  // Twice over: each picture pixel is two frame pixels, none blended.
+  t = coverageTaps(720, 1440);
+  for (int i = 0; i < 1440; ++i) {
+    ASSERT_EQ(t.first[static_cast<std::size_t>(i)], i / 2);
+    ASSERT_EQ(t.weight[static_cast<std::size_t>(i)], 0);
+  }
+  // Halved: each frame pixel the mean of two.
+  t = coverageTaps(4, 2);
+  EXPECT_EQ(t.first, (std::vector<int>{0, 2}));
+  EXPECT_EQ(t.second, (std::vector<int>{1, 3}));
+  EXPECT_EQ(t.weight, (std::vector<uint16_t>{128, 128}));
+}
+
 }  // namespace

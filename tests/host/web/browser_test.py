@@ -6,7 +6,8 @@ pictures for the same keys). One case per run:
 
     browser_test.py --site SITE --reference BIN --shots DIR CASE
 
-CASE: about, round, damaged, rescue, paste or figures (see the functions of the same names). Exit status 0
+CASE: about, round, damaged, rescue, paste, figures, phone, tablet, files, quit (see the functions of
+the same names; phone and tablet run in Chromium's mobile emulation with touch). Exit status 0
 when the case passes; on a failure the page's screenshot and the expected picture are left in DIR.
 """
 
@@ -16,12 +17,14 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -58,7 +61,9 @@ def serve(site):
     return server, "http://127.0.0.1:%d/" % server.server_address[1]
 
 
-def browser(profile):
+def browser(profile, mobile=None):
+    """Chromium as a desktop's, or with `mobile` (width, height) as a phone's or tablet's screen with
+    touch, at a device pixel ratio of 2."""
     options = Options()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for arg in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -67,6 +72,11 @@ def browser(profile):
         options.add_argument(arg)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
+    if mobile:
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": mobile[0], "height": mobile[1], "pixelRatio": 2, "touch": True},
+            "userAgent": "Mozilla/5.0 (Linux; Android 14; Pixel) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36"})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     # Dialogs (the question before leaving) stay open for the case to answer.
     options.set_capability("unhandledPromptBehavior", "ignore")
     driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
@@ -127,8 +137,9 @@ class Page:
         self.url = url
         self.shots = shots
 
-    def open(self):
-        self.d.get(self.url)
+    def open(self, navigate=True):
+        if navigate:
+            self.d.get(self.url)
         self.until(lambda: self.js("return typeof Module !== 'undefined' && Module.kurvana.figures.firstKeyWait > 0"),
                    "the program's first key wait")
 
@@ -197,6 +208,52 @@ class Page:
         before = self.stored()
         self.d.find_element(By.ID, "open").send_keys(path)
         self.until(lambda: self.stored() > before, "the opened file in the browser's storage")
+
+    def offer(self, path):
+        """Hands `path` to the page's file chooser, whether the page keeps it or refuses it."""
+        before = self.notices()
+        self.d.find_element(By.ID, "open").send_keys(path)
+        self.until(lambda: self.notices() != before, "the page's word on " + os.path.basename(path))
+
+    def notices(self):
+        return [e.text for e in self.d.find_elements(By.CSS_SELECTOR, "#notices .notice span")]
+
+    def box(self, css):
+        """The element's place in CSS pixels: [left, top, width, height]."""
+        return self.js("const b = document.querySelector(arguments[0]).getBoundingClientRect();"
+                       "return [b.left, b.top, b.width, b.height];", css)
+
+    def tap_at(self, x, y):
+        """A finger's tap at (x, y) in CSS pixels, as the touch screen gives it."""
+        self.d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def tap(self, css):
+        left, top, w, h = self.box(css)
+        self.tap_at(left + w / 2, top + h / 2)
+
+    def key_button(self, code):
+        self.tap('#keys [data-code="%s"]' % code)
+
+    def device_keyboard(self, text):
+        """Text typed on the device's own keyboard: the keyboard button, then the characters as the
+        device keyboard hands them to the focused field (no key events, only input)."""
+        if self.js("return document.activeElement.id;") != "typing":
+            self.tap("#keyboard")
+            self.until(lambda: self.js("return document.activeElement.id;") == "typing", "the keyboard's field focused")
+        self.d.execute_cdp_cmd("Input.insertText", {"text": text})
+
+    def pointer_events(self):
+        """The pointer events waiting on the PC, oldest first, as [action, button, column, row, x, y, touch]."""
+        out = []
+        while True:
+            e = self.js("return Module.UTF8ToString(Module._web_take_pointer());")
+            if not e:
+                return out
+            out.append([int(v) for v in e.split()])
+
+    def errors(self):
+        return [e["message"] for e in self.d.get_log("browser") if e["level"] == "SEVERE"]
 
 
 def rgb_of(rgba):
@@ -299,24 +356,12 @@ def round_trip(page, ref):
     page.d.save_screenshot(os.path.join(page.shots, "web-graph.png"))  # the README's picture
     if len(links) != 1 or links[0].get_attribute("download") != "KURVANA-1-1.png":
         raise Failure("printouts offered: " + ", ".join(a.get_attribute("download") for a in links))
-    pw, ph, paper = read_ppm(os.path.join(r.out, "page-1.ppm"))
-    shown = page.d.execute_async_script("""
-        const done = arguments[arguments.length - 1];
-        const img = new Image();
-        img.onload = () => {
-          const c = document.createElement('canvas');
-          c.width = img.width; c.height = img.height;
-          const x = c.getContext('2d');
-          x.drawImage(img, 0, 0);
-          const d = x.getImageData(0, 0, c.width, c.height).data;
-          let s = '';
-          for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-          done([c.width, c.height, btoa(s)]);
-        };
-        img.onerror = () => done(null);
-        img.src = arguments[0];""", links[0].get_attribute("href"))
-    if shown is None or (shown[0], shown[1]) != (pw, ph) or rgb_of(base64.b64decode(shown[2])) != paper:
+    paper = read_ppm(os.path.join(r.out, "page-1.ppm"))
+    if shown_picture(page, links[0].get_attribute("href")) != paper:
         raise Failure("the printout's picture differs from kurvana-prn's rendering of the same stream")
+    if not any("Utskrift 1 er klar" in n for n in page.notices()):
+        raise Failure("no notice of the printout: %s" % page.notices())
+    check_pdf(page, "KURVANA-1-1.png", paper)
     page.keys(Keys.ESCAPE)
     page.expect(r.pictures(15), "round-menu-back")
     page.keys("l")
@@ -332,6 +377,13 @@ def round_trip(page, ref):
     page.open()
     if page.file("TEST.FNK") != r.file("TEST.FNK"):
         raise Failure("TEST.FNK did not survive the reload")
+    # So did the printout, as it was.
+    kept = page.d.find_elements(By.CSS_SELECTOR, "#printouts a[download]")
+    if [a.get_attribute("download") for a in kept] != ["KURVANA-1-1.png"] or \
+            shown_picture(page, kept[0].get_attribute("href")) != paper:
+        raise Failure("the printout did not survive the reload: %s" % [a.get_attribute("download") for a in kept])
+    if not page.d.find_elements(By.CSS_SELECTOR, "#printouts img"):
+        raise Failure("the kept printout has no thumbnail")
     load = ref("round-load", w, h, [1, 3, 4], [SPACE, LETTER["h"], RETURN], [os.path.join(r.dir, "TEST.FNK")])
     page.expect(load.pictures(1), "round-reload-about")
     page.keys(" ", "h")
@@ -342,16 +394,68 @@ def round_trip(page, ref):
         raise Failure("the loaded functions are not shown:\n" + page.screen_text())
 
 
+def shown_picture(page, url):
+    """The picture at `url` (a printout's PNG) as (width, height, RGB bytes)."""
+    shown = page.d.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const img = new Image();
+        img.onload = () => {
+          const c = document.createElement('canvas');
+          c.width = img.width; c.height = img.height;
+          const x = c.getContext('2d');
+          x.drawImage(img, 0, 0);
+          const d = x.getImageData(0, 0, c.width, c.height).data;
+          let s = '';
+          for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+          done([c.width, c.height, btoa(s)]);
+        };
+        img.onerror = () => done(null);
+        img.src = arguments[0];""", url)
+    return None if shown is None else (shown[0], shown[1], rgb_of(base64.b64decode(shown[2])))
+
+
+def check_pdf(page, name, paper):
+    """The printout's PDF page: A4 (595.28 x 841.89 points), holding the paper's picture at its own
+    size in pixels, deflated without loss."""
+    pdf = page.d.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        Module.kurvana.printoutPdf(arguments[0]).then(async (blob) => {
+          if (!blob) return done(null);
+          const b = new Uint8Array(await blob.arrayBuffer());
+          let s = '';
+          for (let i = 0; i < b.length; i += 0x8000) s += String.fromCharCode.apply(null, b.subarray(i, i + 0x8000));
+          done(btoa(s));
+        });""", name)
+    if pdf is None:
+        raise Failure("no PDF for " + name)
+    data = base64.b64decode(pdf)
+    if not data.startswith(b"%PDF-") or b"/MediaBox [0 0 595.28 841.89]" not in data:
+        raise Failure("the PDF page is not an A4 page: " + repr(data[:300]))
+    m = re.search(rb"/Width (\d+) /Height (\d+) .*?/Length (\d+) >>\nstream\n", data, re.S)
+    if not m or (int(m.group(1)), int(m.group(2))) != paper[:2]:
+        raise Failure("the PDF's picture is not the paper's size")
+    start = m.end()
+    if zlib.decompress(data[start:start + int(m.group(3))]) != paper[2]:
+        raise Failure("the PDF's picture differs from the printout's")
+
+
 def damaged(page, ref, work):
-    """A damaged function file opened from the computer: H lists it and loading it gives the
-    program's read error, the same screen as the headless host (and so the terminal) shows."""
+    """A damaged function file is refused at the upload; one already in the browser's folder is
+    listed by H and loading it gives the program's read error, the same screen as the headless
+    host (and so the terminal) shows."""
     path = os.path.join(work, "DEFEKT.FNK")
     with open(path, "wb") as f:
         f.write(b"KURVANA\x01\x02")  # a header cut short
     page.open()
     w, h = page.size()
     r = ref("damaged", w, h, [3, 4, 5], [SPACE, LETTER["h"], RETURN, ESC], [path])
-    page.open_from_computer(path)
+    page.offer(path)
+    if "DEFEKT.FNK" in page.listed() or not any("3508" in n for n in page.notices()):
+        raise Failure("the cut file was not refused with its size: %s, %s" % (page.listed(), page.notices()))
+    before = page.stored()
+    page.js("Module.FS.writeFile('/kurvana/DEFEKT.FNK', new Uint8Array([75, 85, 82, 86, 65, 78, 65, 1, 2]));"
+            "Module.kurvana.filesChanged();")
+    page.until(lambda: page.stored() > before, "the damaged file in the folder")
     if "DEFEKT.FNK" not in page.listed():
         raise Failure("the opened file is not listed: %s" % page.listed())
     page.keys(" ", "h")
@@ -394,6 +498,21 @@ def rescue(page, ref):
     later = page.file("REDNING1.FNK")
     if later is None or b"COS(x)" not in later or b"SIN(x)" in later:
         raise Failure("the change after staying is not in REDNING1.FNK: %s" % page.listed())
+    # The visit after the rescues names both files, and loads one at a button's press.
+    said = page.notices()
+    for name in ("REDNING.FNK", "REDNING1.FNK"):
+        if not any(name in n and "Ulagrede funksjoner fra" in n for n in said):
+            raise Failure("no notice names %s: %s" % (name, said))
+    page.d.find_element(By.CSS_SELECTOR, '[data-rescue="REDNING1.FNK"] button').click()
+    page.until(lambda: "f(x) = COS(x)" in page.screen_text(), "the rescued COS(x) loaded")
+    if page.d.switch_to.active_element.get_attribute("id") != "monitor":
+        raise Failure("the keys do not go to the program after the rescue's button")
+    # Announced once: the next visit names only the one not yet loaded.
+    page.d.refresh()
+    page.open()
+    said = page.notices()
+    if not any("REDNING.FNK" in n for n in said) or any("REDNING1.FNK" in n for n in said):
+        raise Failure("after loading REDNING1.FNK the page says: %s" % said)
 
 
 def clipboard_paste(page, text):
@@ -504,11 +623,260 @@ def figures(page, ref, work, site):
         time.sleep(0.5)
         if n == 2:
             page.d.save_screenshot(os.path.join(page.shots, "web-graph26.png"))
+            # Idle on the graph screen: the cross blinks (750 ms shown, 300 ms hidden), about two
+            # phase changes a second, and no other wake-ups.
+            page.js("Module.kurvana.figures.waits = 0; Module.kurvana.figures.shortestWaitMs = Infinity;")
+            time.sleep(3)
+            waits = page.js("return Module.kurvana.figures.waits;")
+            print("figures: on the graph screen %d waits in 3 s" % waits)
+            if waits > 3 * 2 + 4:
+                raise Failure("%d waits in 3 s on the graph screen: faster than the cross's blink" % waits)
         page.keys(Keys.ESCAPE)
         page.until(lambda: "MENY" in page.screen_text(), "the menu")
     graphs = page.js("return Module.kurvana.figures.graphs;")
     print("figures: graph screen of 26 functions: " +
           ", ".join("%.1f ms (%.1f ms of it drawing the canvas)" % (g["busyMs"], g["drawMs"]) for g in graphs))
+
+
+# The PC keys the on-screen row must offer, by their codes.
+ROW_KEYS = ["Escape", "Enter", "Tab", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "PageUp", "PageDown",
+            "F1", "F2", "F3", "F4", "F5", "F10"]
+
+
+def check_layout(page, portrait):
+    """The screen across the whole width (upright), or most of the height and more than half the
+    width (on its side), every key of
+    the row thumb-sized and on the screen, nothing to scroll, the files at hand."""
+    vw, vh = page.js("return [innerWidth, innerHeight];")
+    left, top, w, h = page.box("#monitor")
+    if portrait and (round(w) != vw or left != 0):
+        raise Failure("upright, the screen is %dx%d at %d, not the whole width %d" % (w, h, left, vw))
+    if not portrait and (h < 0.85 * vh or w < 0.6 * vw):
+        raise Failure("on its side, the screen is %dx%d of %dx%d" % (w, h, vw, vh))
+    for code in ROW_KEYS + ["keyboard"]:
+        css = '#keys [data-code="%s"]' % code if code != "keyboard" else "#keyboard"
+        kl, kt, kw, kh = page.box(css)
+        if kw < 40 or kh < 40 or kl < 0 or kt < 0 or kl + kw > vw + 0.5 or kt + kh > vh + 0.5:
+            raise Failure("the key %s is %dx%d at (%d, %d) on a %dx%d screen" % (code, kw, kh, kl, kt, vw, vh))
+        if kt < top + h - 0.5 and kl < left + w - 0.5:
+            raise Failure("the key %s covers the PC screen" % code)
+    sw, sh = page.js("return [document.documentElement.scrollWidth, document.documentElement.scrollHeight];")
+    if sw > vw or sh > vh:
+        raise Failure("the page scrolls: %dx%d on a %dx%d screen" % (sw, sh, vw, vh))
+    if page.js("return getComputedStyle(document.getElementById('side')).display;") == "none":
+        page.tap("#panel-button")
+        page.until(lambda: page.js("return getComputedStyle(document.getElementById('side')).display;") != "none",
+                   "the side column behind its button")
+        page.tap("#panel-button")
+
+
+def rotate(page, width, height):
+    """The device turned: the same page at another size, with touch."""
+    page.d.get(page.url)
+    page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 2, "mobile": True})
+    page.until(lambda: page.js("return [innerWidth, innerHeight];") == [width, height], "the turned screen")
+    time.sleep(0.3)
+
+
+def picture_place(pw, ph, w, h):
+    """Where the page puts a pw x ph picture in a w x h canvas, by the rule the README states: the
+    largest 4:3 face, less a band of 1/32 of it on each side; a whole-number enlargement instead
+    when one within 12% of 4:3 is at least 85% as wide and as high, centred. (x, y, width, height)."""
+    if w * 3 <= h * 4:
+        fw, fh = w, w * 3 // 4
+    else:
+        fw, fh = h * 4 // 3, h
+    bx, by = fw // 32, fh // 32
+    mw, mh = fw - 2 * bx, fh - 2 * by
+    place = ((w - fw) // 2 + bx, (h - fh) // 2 + by, mw, mh)
+    best = 0
+    for sy in range(1, h // ph + 1):
+        for sx in range(1, w // pw + 1):
+            iw, ih = sx * pw, sy * ph
+            if abs(iw / ih / (4 / 3) - 1) <= 0.12 and iw * 100 >= mw * 85 and ih * 100 >= mh * 85 and iw * ih > best:
+                best = iw * ih
+                place = ((w - iw) // 2, (h - ih) // 2, iw, ih)
+    return place
+
+
+def tap_cell(page, word, mouse=False):
+    """Taps the text cell of the first letter of `word` on the screen (found in the screen's text);
+    its place on the canvas from where the picture is: the extent of the pixels that are not the
+    border colour across the middle row and down the middle column (the program's screens have no
+    border-coloured edge there), divided into 80 by 25 cells. Returns the cell (column, row), 1-based."""
+    lines = page.screen_text().split("\n")
+    row = next(i for i, line in enumerate(lines) if re.search(r"\b%s\b" % word, line))
+    column = re.search(r"\b%s\b" % word, lines[row]).start() + 1
+    w, h, rgb = page.canvas()
+    border = rgb[0:3]
+
+    def at(px, py):
+        return rgb[3 * (py * w + px):3 * (py * w + px) + 3]
+    across = [px for px in range(w) if at(px, h // 2) != border]
+    down = [py for py in range(h) if at(w // 2, py) != border]
+    px0, px1, py0, py1 = across[0], across[-1] + 1, down[0], down[-1] + 1
+    x = px0 + (column - 0.5) * (px1 - px0) / 80
+    y = py0 + (row + 0.5) * (py1 - py0) / 25
+    left, top, cw, ch = page.box("#screen")
+    if mouse:
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            page.d.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": kind, "x": left + x * cw / w, "y": top + y * ch / h,
+                                                                "button": "left", "clickCount": 1})
+    else:
+        page.tap_at(left + x * cw / w, top + y * ch / h)
+    return column, row + 1
+
+
+def touch_round(page, ref, name, size):
+    """Taps only: the key row's Return leaves the about window, a tap on REDIGER FUNKSJON asks for
+    the function, the device keyboard types it, PgDn accepts it, a tap on GRAF shows the graph
+    screen, the row's Right moves the cross and a tap on the plot puts it on the sample nearest
+    there; each screen as the headless host draws it for the same keys and taps."""
+    page.open(navigate=False)
+    w, h = page.size()
+    page.expect(ref(name + "-start", w, h, [1], []).pictures(1), name + "-about")
+    page.d.save_screenshot(os.path.join(page.shots, "web-%s-about.png" % name))
+    page.key_button("Enter")
+    page.until(lambda: " MENY " in page.screen_text(), "the menu")
+    edit = tap_cell(page, "REDIGER")
+    page.until(lambda: "Velg funksjon" in page.screen_text(), "the function's question after the tap")
+    page.key_button("Enter")
+    page.device_keyboard("SIN(x)")
+    page.until(lambda: "SIN(x)" in page.screen_text(), "the typed function")
+    page.key_button("PageDown")
+    page.until(lambda: "f(x) = SIN(x)" in page.screen_text() and " MENY " in page.screen_text(), "the defined function")
+    graph = tap_cell(page, "GRAF")
+    # The plot's pixel (419, 200) of the 640x480 graph screen, placed by the page's rule.
+    gx, gy, gw, gh = picture_place(640, 480, w, h)
+    plot = (419, 200)
+    keys = [RETURN, "tap:%d,%d" % edit, RETURN] + text_keys("SIN(x)") + [PGDN, "tap:%d,%d" % graph,
+            RIGHT + "@%d" % GRAPH_KEY_MS, "px:%d,%d" % plot]
+    # Key waits: 1 about, 2 menu, 3 the function letter, 4 the form, 5..10 typing, 11 menu,
+    # 12 graph screen, 13 after Right, 14 after the tap on the plot.
+    r = ref(name, w, h, [11, 12, 13, 14], keys)
+    page.expect(r.pictures(12), name + "-graph")
+    page.key_button("ArrowRight")
+    page.expect(r.pictures(13), name + "-graph-right")
+    left, top, cw, ch = page.box("#screen")
+    page.tap_at(left + (gx + (plot[0] + 0.5) * gw / 640) * cw / w, top + (gy + (plot[1] + 0.5) * gh / 480) * ch / h)
+    page.expect(r.pictures(14), name + "-graph-tapped")
+    page.d.save_screenshot(os.path.join(page.shots, "web-%s-graph.png" % name))
+
+
+def handheld(page, ref, size):
+    """A phone or tablet upright and on its side: the layout of each, and the round with taps only
+    in each (the canvas refitted after the turn)."""
+    width, height = size
+    for w, h, portrait in ((width, height, True), (height, width, False)):
+        rotate(page, w, h)
+        name = "%dx%d" % (w, h)
+        page.open(navigate=False)
+        check_layout(page, portrait)
+        page.d.save_screenshot(os.path.join(page.shots, "web-%s-layout.png" % name))
+        touch_round(page, ref, name, (w, h))
+        check_layout(page, portrait)
+
+
+def files(page, ref, work):
+    """Uploads a visitor understands: a name the program cannot show is stored under an 8.3 name
+    (unique, upper case) with a notice and H lists it; a file of another size, one without the
+    signature and one that is no function file are refused with the reason and not stored (a
+    set-up file is kept as KURVANA.CNF, a short one refused); a
+    refusal's message goes when the next upload succeeds; the keys go to the program after the
+    chooser, whether a file was chosen or the chooser was cancelled, with a cue on the screen while
+    they do not; a mouse click on a renamed file in H's list loads it."""
+    subprocess.run([args.reference, "--set26", work], check=True)
+    with open(os.path.join(work, "SET26.FNK"), "rb") as f:
+        good = f.read()
+    def put(name, data):
+        path = os.path.join(work, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+    page.open()
+    # A random set of the right size but no signature, a file too long, a text file.
+    page.offer(put("TILFELD.FNK", bytes((i * 7919 + 13) % 251 for i in range(3508))))
+    if "TILFELD.FNK" in page.listed() or not any("begynner ikke som en funksjonsfil" in n for n in page.notices()):
+        raise Failure("a file without the signature was not refused: %s %s" % (page.listed(), page.notices()))
+    page.offer(put("LANG.FNK", good + b"x"))
+    if "LANG.FNK" in page.listed() or not any("3508 byte, denne er på 3509" in n for n in page.notices()):
+        raise Failure("a file of 3509 bytes was not refused: %s %s" % (page.listed(), page.notices()))
+    page.offer(put("notat.txt", b"hei"))
+    if not any("bare funksjonsfiler" in n for n in page.notices()):
+        raise Failure("a text file was not refused: %s" % page.notices())
+    # The set-up file under another name is kept as the one the program reads; a short one is refused.
+    options = b"KURVANA, opsjonsfil\x1a" + bytes(96)
+    page.offer(put("oppsett.cnf", options[:100]))
+    if not any("116 byte, denne er på 100" in n for n in page.notices()):
+        raise Failure("a short set-up file was not refused: %s" % page.notices())
+    page.open_from_computer(put("oppsett.cnf", options))
+    if page.file("KURVANA.CNF") != options or not any("lagret som KURVANA.CNF" in n for n in page.notices()):
+        raise Failure("the set-up file is not kept as KURVANA.CNF: %s %s" % (page.listed(), page.notices()))
+    # Long, blank-containing and clashing names: stored under names H can show.
+    page.open_from_computer(put("LANGTNAVN123.FNK", good))
+    page.open_from_computer(put("to ord.FNK", good))
+    page.open_from_computer(put("toord.fnk", good))
+    for stored in ("LANGTNAV.FNK", "TOORD.FNK", "TOORD1.FNK"):
+        if page.file(stored) != good:
+            raise Failure("%s is not stored: %s" % (stored, page.listed()))
+    said = page.notices()
+    if not any("toord.fnk er lagret som TOORD1.FNK" in n for n in said):
+        raise Failure("no notice of the rename: %s" % said)
+    if any("ikke hentet" in n for n in said):
+        raise Failure("a refusal's message stayed after uploads that succeeded: %s" % said)
+    if page.d.switch_to.active_element.get_attribute("id") != "monitor":
+        raise Failure("after the chooser the keys go to %s" % page.d.switch_to.active_element.get_attribute("id"))
+    # The chooser cancelled: focus comes back to the program all the same.
+    # While the chooser has focus the screen says the keys go elsewhere; the cue goes with it.
+    cue = page.d.find_element(By.ID, "cue")
+    page.js("document.getElementById('open').focus();")
+    page.until(cue.is_displayed, "the cue that the keys go elsewhere")
+    page.js("document.getElementById('open').dispatchEvent(new Event('cancel'));")
+    page.until(lambda: page.d.switch_to.active_element.get_attribute("id") == "monitor", "focus after a cancel")
+    page.until(lambda: not cue.is_displayed(), "the cue gone")
+    # A click in the side column (a file's download) gives the keys back too.
+    page.d.find_element(By.CSS_SELECTOR, '#files [data-file="TOORD.FNK"]').click()
+    page.until(lambda: page.d.switch_to.active_element.get_attribute("id") == "monitor", "focus after a download")
+    page.keys(" ", "h")
+    page.until(lambda: "VELG FIL" in page.screen_text(), "H's list")
+    listed = page.screen_text()
+    for shown in ("LANGTNAV", "TOORD ", "TOORD1"):
+        if shown not in listed:
+            raise Failure("H does not list %s:\n%s" % (shown, listed))
+    # A mouse click on a renamed file in H's list loads it.
+    tap_cell(page, "TOORD1", mouse=True)
+    page.until(lambda: "f(x) = LN(ABS(x)+1)" in page.screen_text(), "TOORD1.FNK loaded by a click on it")
+
+
+def quit_page(page, ref):
+    """No error in the console on loading (the icon is there); AVSLUTTE ends the program with a
+    clear notice and a button that starts it again, and no error reaches the console; the new
+    start opens on the about window."""
+    page.open()
+    time.sleep(0.3)
+    errors = page.errors()
+    if errors:
+        raise Failure("errors in the console on loading (the icon?): %s" % errors)
+    if page.js("return document.querySelector('link[rel=icon]').href.endsWith('kurvana.svg');") is not True:
+        raise Failure("the page names no icon")
+    page.keys(" ")
+    page.until(lambda: " MENY " in page.screen_text(), "the menu")
+    page.keys("a")
+    page.until(lambda: page.d.find_element(By.ID, "ended").is_displayed(), "the ending's notice")
+    if "Programmet er avsluttet" not in page.d.find_element(By.ID, "ended").text:
+        raise Failure("the ending says: " + page.d.find_element(By.ID, "ended").text)
+    page.d.save_screenshot(os.path.join(page.shots, "web-ended.png"))
+    time.sleep(0.5)
+    errors = page.errors()
+    if errors:
+        raise Failure("errors in the console: %s" % errors)
+    page.js("window.notReloaded = true;")
+    page.d.find_element(By.ID, "restart").click()
+    page.until(lambda: page.js("return window.notReloaded !== true;"), "the new start")
+    page.open()
+    if "Trykk en tast" not in page.screen_text():
+        raise Failure("the new start does not open on the about window:\n" + page.screen_text())
 
 
 def main():
@@ -517,7 +885,8 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--reference", required=True)
     parser.add_argument("--shots", required=True)
-    parser.add_argument("case", choices=["about", "round", "damaged", "rescue", "paste", "figures"])
+    parser.add_argument("case", choices=["about", "round", "damaged", "rescue", "paste", "figures", "phone", "tablet",
+                                         "files", "quit"])
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.site, "index.html")):
         print("no site in %s: scripts/web.sh builds it" % args.site, file=sys.stderr)
@@ -525,7 +894,8 @@ def main():
     os.makedirs(args.shots, exist_ok=True)
     work = tempfile.mkdtemp(prefix="kurvana-web-")
     server, url = serve(args.site)
-    driver = browser(os.path.join(work, "profile"))
+    handhelds = {"phone": (390, 844), "tablet": (820, 1180)}
+    driver = browser(os.path.join(work, "profile"), handhelds.get(args.case))
     driver.set_script_timeout(30)
     page = Page(driver, url, args.shots)
 
@@ -543,6 +913,12 @@ def main():
             paste(page, ref)
         elif args.case == "rescue":
             rescue(page, ref)
+        elif args.case in handhelds:
+            handheld(page, ref, handhelds[args.case])
+        elif args.case == "files":
+            files(page, ref, work)
+        elif args.case == "quit":
+            quit_page(page, ref)
         else:
             figures(page, ref, work, args.site)
         return 0

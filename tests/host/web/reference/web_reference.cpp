@@ -8,7 +8,8 @@
 //
 // WAITS: key wait numbers (1 is the first) separated by commas. KEY: a BIOS key word in hex
 // ("1C0D"), optionally "@MS" for a key typed MS milliseconds into a polling wait, or "t:TEXT" for
-// the keys that type TEXT. Writes OUT/wait-N-V.ppm, OUT/wait-N.txt, OUT/page-P.ppm, OUT/printer.prn.
+// the keys that type TEXT, "tap:COLUMN,ROW" for a finger on a text cell, "px:X,Y" for a click on a
+// graphics pixel. Writes OUT/wait-N-V.ppm, OUT/wait-N.txt, OUT/page-P.ppm, OUT/printer.prn.
 //
 //   kurvana_web_reference --set26 DIR
 //
@@ -27,6 +28,7 @@
 #include "host/compose/console_font.h"
 #include "host/compose/frame_compose.h"
 #include "host/compose/picture_fit.h"
+#include "host/compose/screen_frame.h"
 #include "host/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
@@ -57,9 +59,9 @@ void writePpm(const std::string& path, int w, int h, const std::vector<uint32_t>
 // The canvas as the web host fills it: border colour, the picture fitted and scaled into it.
 std::vector<uint32_t> canvasOf(const Picture& picture, uint32_t border) {
   std::vector<uint32_t> frame(static_cast<std::size_t>(g_width) * static_cast<std::size_t>(g_height), border);
-  const PictureFit fit = fitPicture(picture.width_px, picture.height_px, g_width, g_height);
-  const ScaleTaps xs = scaleTaps(picture.width_px, fit.scale_x, std::min(fit.w, g_width - fit.x));
-  const ScaleTaps ys = scaleTaps(picture.height_px, fit.scale_y, std::min(fit.h, g_height - fit.y));
+  const PictureFit fit = crispFit(picture.width_px, picture.height_px, g_width, g_height);
+  const ScaleTaps xs = coverageTaps(picture.width_px, std::min(fit.w, g_width - fit.x));
+  const ScaleTaps ys = coverageTaps(picture.height_px, std::min(fit.h, g_height - fit.y));
   drawScaledRows(picture.pixels.data(), picture.width_px, xs, ys, 0, static_cast<int>(ys.first.size()),
                  frame.data() + static_cast<std::size_t>(fit.y) * static_cast<std::size_t>(g_width) +
                      static_cast<std::size_t>(fit.x),
@@ -122,6 +124,17 @@ int main(int argc, char** argv) {
     const std::string key = argv[i];
     if (key.rfind("t:", 0) == 0) {
       host.addText(key.substr(2));
+      continue;
+    }
+    // A finger's tap on text cell "tap:COLUMN,ROW", or a click on graphics pixel "px:X,Y".
+    if (key.rfind("tap:", 0) == 0 || key.rfind("px:", 0) == 0) {
+      const std::string place = key.substr(key.find(':') + 1);
+      const int a = std::atoi(place.c_str());
+      const int b = std::atoi(place.substr(place.find(',') + 1).c_str());
+      if (key[0] == 't')
+        host.addTap(a, b);
+      else
+        host.addPixelClick(a, b);
       continue;
     }
     const auto at = key.find('@');
