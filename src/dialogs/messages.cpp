@@ -7,6 +7,7 @@
 #include "dialogs/screen_colours.h"
 #include "expr/expr.h"
 #include "platform/cp865.h"
+#include "platform/host.h"
 #include "tui/click_regions.h"
 #include "tui/console.h"
 #include "tui/keyboard.h"
@@ -137,8 +138,8 @@ void showAbout() {
   // Date and tools, maker, and where the program and its source live.
   centredLine("Desember 2026, skrevet i C++20 med g++ og CMake");
   centredLine("KURVANA-prosjektet");
-  centredLine("Kildekode og dokumentasjon: README.md");
-  centredLine("Kjører på en virtuell PC under Linux"_cp);
+  centredLine(host().aboutDocumentation());
+  centredLine(host().aboutPlace());
   centredLine("");
   centredLine("");
   conSetAttr(static_cast<uint8_t>(screenColours.helpText | 0x80));

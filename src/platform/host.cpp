@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/cp865.h"
+
+const char* Host::aboutDocumentation() const { return "Kildekode og dokumentasjon: README.md"; }
+const char* Host::aboutPlace() const { return "Kjører på en virtuell PC under Linux"_cp; }
+
 namespace {
 
 // Waits in real time and never delivers a key; only tools that need no input run on it.

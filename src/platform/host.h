@@ -48,6 +48,11 @@ class Host {
     return 0x90;
   }
 
+  // The about window's last two lines (code page 865, at most 54 characters each): where the
+  // program's documentation is, and where this host runs it. Read while the window is drawn.
+  virtual const char* aboutDocumentation() const;
+  virtual const char* aboutPlace() const;
+
   // The program ends with `code`. The host restores its screen and terminates the process; it
   // does not return.
   [[noreturn]] virtual void exitProgram(int code) = 0;

@@ -51,6 +51,16 @@ class HeadlessHost final : public Host {
   // One wheel notch (PointerAction::WheelUp or WheelDown) with the pointer on the text cell.
   void addWheel(PointerAction notch, int column, int row);
   int keysLeft() const { return static_cast<int>(script_.size()); }
+  // The about window's two host lines, for a test that draws the screens of another host (code
+  // page 865; they must outlive the host).
+  void setAboutLines(const char* documentation, const char* place) {
+    about_documentation_ = documentation;
+    about_place_ = place;
+  }
+  const char* aboutDocumentation() const override {
+    return about_documentation_ != nullptr ? about_documentation_ : Host::aboutDocumentation();
+  }
+  const char* aboutPlace() const override { return about_place_ != nullptr ? about_place_ : Host::aboutPlace(); }
 
   // Runs each time the program waits for a key with none queued, before the next scripted key is
   // handed over: the place for a test to look at the screen the program shows at that point. A
@@ -117,6 +127,8 @@ class HeadlessHost final : public Host {
   uint8_t printer_status_ = 0x90;
   bool polled_ = false;        // the program found no key waiting since the last delay or idle
   uint64_t polled_ms_ = 0;     // delay time spent polling since the last key was handed over
+  const char* about_documentation_ = nullptr;
+  const char* about_place_ = nullptr;
 };
 
 // What the active text page shows, for checks. Columns and rows are 1-based.

@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "host/common/paper_render.h"
 #include "host/common/printer_stream.h"
+#include "host/web/web_about.h"
 
 // ---- the page's side, in its script's object Module.kurvana --------------------------------------
 
@@ -209,6 +210,9 @@ void WebHost::waitOwed() {
   }
   owed_until_ms_ = 0;
 }
+
+const char* WebHost::aboutDocumentation() const { return kWebAboutDocumentation; }
+const char* WebHost::aboutPlace() const { return kWebAboutPlace; }
 
 void WebHost::exitProgram(int code) {
   handOverPrintout();

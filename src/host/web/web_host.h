@@ -50,6 +50,8 @@ class WebHost final : public Host {
   uint64_t nowMs() override;
   void bell() override;
   uint8_t printerWrite(uint8_t byte) override;
+  const char* aboutDocumentation() const override;
+  const char* aboutPlace() const override;
   [[noreturn]] void exitProgram(int code) override;
 
   // From the page, while the program waits: a key press; true when it is one of the PC's, so the

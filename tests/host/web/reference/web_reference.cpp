@@ -30,6 +30,7 @@
 #include "host/compose/picture_fit.h"
 #include "host/compose/screen_frame.h"
 #include "host/headless/headless_host.h"
+#include "host/web/web_about.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
 #include "platform/text_display.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   if (g_width <= 0 || g_height <= 0 || chdir(argv[1]) != 0) return 2;
   machineReset(MachineConfig{});
   HeadlessHost host;
+  host.setAboutLines(kWebAboutDocumentation, kWebAboutPlace);
   for (int i = 6; i < argc; ++i) {
     const std::string key = argv[i];
     if (key.rfind("t:", 0) == 0) {
