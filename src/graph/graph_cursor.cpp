@@ -158,8 +158,18 @@ void eraseCross(int x, int y) {
   for (int i = 0; i < 2 * kArm + 1; ++i) putpixel(x - kArm + i, y, c.savedHorizontal[i]);
 }
 
+// Up to `ticks` ticks of 15 ms while no key or click is waiting, as one pause: the host ends a
+// pause as soon as input arrives, so the program wakes once a blink phase instead of once a tick.
+// A pause that ended for anything else (a pointer move, a resize) goes on for the time left.
 void waitTicks(int ticks) {
-  for (int i = 0; i < ticks && graphCursor.pendingKey == 0 && !keyWaiting(); ++i) delayMs(kTickMs);
+  const uint64_t phase_ms = static_cast<uint64_t>(ticks) * kTickMs;
+  const uint64_t start_ms = timerMs();
+  for (;;) {
+    if (graphCursor.pendingKey != 0 || keyWaiting()) return;
+    const uint64_t passed_ms = timerMs() - start_ms;
+    if (passed_ms >= phase_ms) return;
+    delayMs(static_cast<uint32_t>(phase_ms - passed_ms));
+  }
 }
 
 // No curve to follow: only the dump and the ways out.

@@ -12,6 +12,7 @@ void dosIdle() { host().idle(); }
 // sees; with a key already waiting the program acts on it at once, so the pause is none. The host
 // still gets its turn, to show what changed and to read input.
 void delayMs(uint32_t delay_ms) { host().delay(keyQueueLength() > 0 ? 0 : delay_ms); }
+uint64_t timerMs() { return host().nowMs(); }
 void dosExit(int code) {
   host().exitProgram(code);
   std::abort();  // a host that returns from exitProgram breaks its contract

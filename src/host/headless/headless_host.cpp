@@ -2,6 +2,7 @@
 // memory.
 #include "host/headless/headless_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -125,6 +126,13 @@ void HeadlessHost::keyWait() {
 }
 
 void HeadlessHost::delay(uint32_t delay_ms) {
+  // A key due within a pause that waits for keys ends it at the key's moment, as a real host's
+  // pause ends when a key arrives.
+  if (polled_ && !inputQueued() && !script_.empty() && !script_.front().pasted) {
+    const uint32_t wait_ms = script_.front().wait_ms;
+    const uint32_t due_ms = wait_ms > polled_ms_ ? wait_ms - polled_ms_ : 0;
+    delay_ms = std::min(delay_ms, due_ms);
+  }
   clock_ms_ += delay_ms;
   if (delay_hook_) delay_hook_(delay_ms);
   topUpPaste();

@@ -47,10 +47,6 @@ WebHost* g_host = nullptr;
 // page to show a long paste being typed, long enough that the turns cost little of it.
 constexpr double kBusyTurnMs = 50;
 
-// At most this much pause time is owed before the host waits it out even though the picture
-// stays: a program that pauses in a loop without drawing wakes the page once a second.
-constexpr uint64_t kMostOwedMs = 1000;
-
 // The printouts' resolution: fine enough to show each of the 120 dpi columns as its own dot.
 constexpr int kPrintoutDpi = 120;
 
@@ -160,55 +156,21 @@ void WebHost::beforeWait() {
     webBusy(emscripten_get_now() - busy_from, emscripten_get_now() - draw_from);
 }
 
-void WebHost::idle() {
+void WebHost::idle() { runIdle(*this); }
+
+void WebHost::delay(uint32_t delay_ms) { runDelay(*this, delay_ms); }
+
+bool WebHost::waitForInput(int timeout_ms) {
+  webWait(timeout_ms);  // with 0 a yield, so the page stays alive in a loop of zero delays
   handOverKeys();
-  if (keyQueueLength() > 0) {  // the program calls in while keys are typed ahead
-    owed_until_ms_ = 0;
-    yieldWhileBusy();
-    return;
-  }
-  beforeWait();
-  owed_until_ms_ = 0;  // a key wait ends the pauses: the picture now stays until a key anyway
-  // A key may have come while the old picture was waited out.
-  if (keyQueueLength() == 0) {
-    webKeyWait();
-    webWait(frame_.timeoutMs(nowMs(), UINT64_MAX));
-  }
-  awake_since_ms_ = emscripten_get_now();
-  handOverKeys();
+  return false;
 }
 
-void WebHost::delay(uint32_t delay_ms) {
-  handOverKeys();
-  // Keys typed ahead are not held up by pauses (a paste opens windows without their animation).
-  if (keyQueueLength() > 0) {
-    owed_until_ms_ = 0;
-    yieldWhileBusy();
-    return;
-  }
-  beforeWait();  // a changed picture first waits out the pauses owed for the old one
-  if (keyQueueLength() > 0) {  // which a key has ended
-    owed_until_ms_ = 0;
-    awake_since_ms_ = emscripten_get_now();
-    return;
-  }
-  owed_until_ms_ = std::max(owed_until_ms_, nowMs()) + delay_ms;
-  if (delay_ms == 0) webWait(0);  // a yield, so the page stays alive in a loop of zero delays
-  if (owed_until_ms_ >= nowMs() + kMostOwedMs) waitOwed();
+void WebHost::keyWaitBegins() { webKeyWait(); }
+
+void WebHost::waitEnded() {
   awake_since_ms_ = emscripten_get_now();
   handOverKeys();
-}
-
-void WebHost::waitOwed() {
-  // A key or a new pointer event ends the pause (one the program left waiting does not: a screen
-  // that does not answer the pointer leaves its events in the queue).
-  const int pointer_events = pointerQueueLength();
-  while (nowMs() < owed_until_ms_ && keyQueueLength() == 0 && pointerQueueLength() == pointer_events) {
-    webWait(frame_.timeoutMs(nowMs(), owed_until_ms_));
-    handOverKeys();
-    refresh(false);  // only a blink phase or the canvas's size can have changed meanwhile
-  }
-  owed_until_ms_ = 0;
 }
 
 const char* WebHost::aboutDocumentation() const { return kWebAboutDocumentation; }
@@ -238,15 +200,9 @@ void WebHost::handOverPrintout() {
   }
 }
 
-void WebHost::refresh(bool settle) {
-  RowSpan rows = frame_.update(nowMs(), webCanvasWidth(), webCanvasHeight());
+void WebHost::refresh() {
+  const RowSpan rows = frame_.update(nowMs(), webCanvasWidth(), webCanvasHeight());
   if (rows.end <= rows.begin) return;
-  if (settle && owed_until_ms_ > nowMs()) {
-    const int w = frame_.width(), h = frame_.height();
-    waitOwed();
-    // The canvas may have changed its size meanwhile: then the frame was drawn afresh for it.
-    if (frame_.width() != w || frame_.height() != h) rows = {0, frame_.height()};
-  }
   const std::vector<uint32_t>& frame = frame_.pixels();
   rgba_.resize(frame.size());
   const std::size_t from = static_cast<std::size_t>(rows.begin) * static_cast<std::size_t>(frame_.width());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/held_keys.h"
+#include "host/common/host_wait.h"
 #include "host/compose/console_font.h"
 #include "host/compose/screen_frame.h"
 #include "host/web/web_keys.h"
@@ -33,7 +34,7 @@ class WebFileSystem final : public FileSystem {
   bool changed = false;  // since the last hand-over to the browser's storage
 };
 
-class WebHost final : public Host {
+class WebHost final : public Host, private HostWaits {
  public:
   WebHost() = default;
   ~WebHost() override;
@@ -64,13 +65,20 @@ class WebHost final : public Host {
   void pointer(PointerAction action, PointerButton button, double x, double y, bool touch);
 
  private:
+  // The shared waits' steps (host_wait.h): held keys in first; the screen, printouts and changed
+  // files out before each yield; Asyncify's sleep; a yield now and then while keys are typed
+  // ahead; the page told when the program waits for a key.
+  void prepareWait(WaitKind) override { handOverKeys(); }
+  void show() override { beforeWait(); }
+  int timeoutMs(uint64_t limit_ms) override { return frame_.timeoutMs(nowMs(), limit_ms); }
+  bool waitForInput(int timeout_ms) override;
+  void keepUp() override { yieldWhileBusy(); }
+  void keyWaitBegins() override;
+  void waitEnded() override;
   // Everything a wait does before it yields: printouts and changed files to the page, the picture.
   void beforeWait();
-  // Brings the frame up to date and puts into the canvas the rows that changed. Before a change is
-  // shown, the pauses owed (below) are waited out with the old picture, unless `settle` is false.
-  void refresh(bool settle = true);
-  // Waits until owed_until_ms_, or until a key or pointer event arrives; then nothing is owed.
-  void waitOwed();
+  // Brings the frame up to date and puts into the canvas the rows that changed.
+  void refresh();
   // The bytes printed since the last wait, as one printout: its pages as pictures to the page.
   void handOverPrintout();
   // Held keys into the BIOS queue, as many as it has room for.
@@ -88,11 +96,6 @@ class WebHost final : public Host {
   int printouts_ = 0;
   WebFileSystem disk_;
   double awake_since_ms_ = 0;  // when the last wait ended: what follows is the program's own time
-  // Pauses that left the picture as it was are not waited for one by one (the graph screen pauses
-  // 15 ms at a time between its cursor's blink phases): their time adds up here, and is waited out
-  // in one go when the picture next changes, so each picture still stays as long as the program
-  // paused; 0 when nothing is owed.
-  uint64_t owed_until_ms_ = 0;
   HeldKeys<WebKey> held_;
 };
 
