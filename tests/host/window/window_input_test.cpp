@@ -21,6 +21,9 @@ namespace {
 class WindowInput : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Only this process's own SDL: the end-to-end tests of the same binary start windows on Xvfb,
+    // and their children inherit the environment.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) saved_driver_ = driver;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
     ASSERT_TRUE(host_.start(&error)) << error;
@@ -35,6 +38,13 @@ class WindowInput : public ::testing::Test {
     clearPointerQueue();
   }
 
+  void TearDown() override {
+    if (saved_driver_.empty())
+      unsetenv("SDL_VIDEODRIVER");
+    else
+      setenv("SDL_VIDEODRIVER", saved_driver_.c_str(), 1);
+  }
+
   static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
   static SDL_Event button(uint32_t type, uint8_t which_button, int x, int y) {
     SDL_Event e = {};
@@ -45,6 +55,7 @@ class WindowInput : public ::testing::Test {
     return e;
   }
 
+  std::string saved_driver_;
   WindowHost host_;
   SDL_Window* window_ = nullptr;
 };
