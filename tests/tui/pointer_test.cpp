@@ -113,8 +113,7 @@ namespace {
 
 // The form of the navigation tests: window (10,5)-(60,18), inside from (11,6); field k at window
 // cell (2, 2 + k), screen cell (12, 7 + k): 0 text of 5 cells (12..16), 1 yes/no "Ja "/"Nei"
-// (12..14), 2 int of 5 cells (12..16).
-constexpr int kInsideLeft = 11;
+// (12..14), 2 int of 5 cells (12..16). The rows count from the inside's top row 6.
 constexpr int kInsideTop = 6;
 
 int fieldUnderCursor() {
