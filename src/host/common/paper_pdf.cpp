@@ -4,7 +4,6 @@
 // of 1/4320 inch in which every dot centre is a whole number, keeps the file small.
 #include "host/common/paper_pdf.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -12,18 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/memory_pdf.h"
+
 namespace {
 
 constexpr double kPointsPerInch = 72;
 constexpr double kUnitsPerInch = 4320;  // dot centres lie on 1/480 inch across and 1/432 inch down
-constexpr double kInkRed = 0x1C / 255.0;  // the worn black ribbon of the pictures
-constexpr double kInkGreen = 0x1C / 255.0;
-constexpr double kInkBlue = 0x28 / 255.0;
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 // One page's dots as runs: a run is continued by the next dot on the same pin row closer than a
 // dot's diameter. Dots left alone on their row are joined the same way down their column (the pins
@@ -78,11 +71,8 @@ std::string paperPdf(const PrinterPaper& paper, const PaperSize& size, int* page
   const int count = pdfPageCount(paper, size);
   if (pages != nullptr) *pages = count;
   if (count == 0) return pdf;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &pdf, size.width_in * kPointsPerInch,
-                                                                 size.height_in * kPointsPerInch);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KURVANA");
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, kInkRed, kInkGreen, kInkBlue);
+  cairo_t* cr = beginMemoryPdf(&pdf, size.width_in * kPointsPerInch, size.height_in * kPointsPerInch);
+  setSourceRgb(cr, kRibbonInkRgb);
   cairo_scale(cr, kPointsPerInch / kUnitsPerInch, kPointsPerInch / kUnitsPerInch);
   cairo_set_line_width(cr, kDotDiameterInches * kUnitsPerInch);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -91,10 +81,6 @@ std::string paperPdf(const PrinterPaper& paper, const PaperSize& size, int* page
     drawPage(cr, paper, p, size);
     cairo_show_page(cr);
   }
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  if (!ok) pdf.clear();
+  endMemoryPdf(cr, &pdf);
   return pdf;
 }

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr uint32_t kPaperRgb = 0xFFFFFF;
-constexpr uint32_t kInkRgb = 0x1C1C28;  // a worn black ribbon
 
 int pageOf(int64_t y, const PaperSize& size) { return static_cast<int>(y / size.form_y); }
 
@@ -38,7 +37,7 @@ GraphicsScreen renderPage(const PrinterPaper& paper, int page, int dpi, const Pa
   screen.height_px = static_cast<int>(std::lround(size.height_in * dpi));
   screen.pixels.assign(static_cast<size_t>(screen.width_px) * static_cast<size_t>(screen.height_px), kPaperIndex);
   screen.rgb[kPaperIndex] = kPaperRgb;
-  screen.rgb[kInkIndex] = kInkRgb;
+  screen.rgb[kInkIndex] = kRibbonInkRgb;
   // Below about 90 dpi a dot is smaller than a pixel; it still blackens the pixel it falls in,
   // whose centre is never more than 0.71 pixels away.
   const double radius = std::max(kDotDiameterInches * dpi / 2, 0.71);

@@ -10,6 +10,7 @@ inline constexpr double kLeftMarginInches = 0.25;  // paper left of the print li
 inline constexpr double kDotDiameterInches = 1.15 / 72;
 inline constexpr uint8_t kPaperIndex = 0;  // palette: 0 paper, 1 ink
 inline constexpr uint8_t kInkIndex = 1;
+inline constexpr uint32_t kRibbonInkRgb = 0x1C1C28;  // the worn black ribbon of every page
 
 // The sheets the paper is cut into. The printer's form length follows the sheet: 11 inches on
 // Letter, 70 lines of 1/6 inch (11 2/3 inches) on A4, as a printer set up for A4 feeds it.

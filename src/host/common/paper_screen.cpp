@@ -3,11 +3,12 @@
 // of the screen pixel under its centre.
 #include "host/common/paper_screen.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "host/common/memory_pdf.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr uint8_t kEpilogue[] = {0x1B, 0x41, 0x0C, 0x1B, 0x32, 0x0D, 0x0A, 0x0A}
 constexpr int kBandBlanks = 7;
 constexpr double kPointsPerInch = 72;
 constexpr uint32_t kPaperRgb = 0xFFFFFF;
-constexpr uint32_t kInkRgb = 0x1C1C28;  // the ribbon's black, as the dot-matrix pages have it
 
 // The screen's height for a dump's width and band count: the graph modes whose last band reaches
 // below the screen (EGA's 350 and Hercules's 348 rows take 44 bands).
@@ -66,11 +66,6 @@ std::optional<DumpPicture> readDump(std::span<const uint8_t> s, size_t* at) {
   return p;
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 std::optional<std::vector<DumpPicture>> readScreenDumps(std::span<const uint8_t> stream,
@@ -112,7 +107,7 @@ GraphicsScreen renderScreenPage(const DumpPicture& picture, int dpi, const Paper
   screen.height_px = static_cast<int>(std::lround(box.page_height_in * dpi));
   screen.pixels.assign(static_cast<size_t>(screen.width_px) * static_cast<size_t>(screen.height_px), kPaperIndex);
   screen.rgb[kPaperIndex] = kPaperRgb;
-  screen.rgb[kInkIndex] = kInkRgb;
+  screen.rgb[kInkIndex] = kRibbonInkRgb;
   if (picture.width_px <= 0 || picture.height_px <= 0) return screen;
   const double left = box.x_in * dpi, top = box.y_in * dpi;
   const double w = box.width_in * dpi, h = box.height_in * dpi;
@@ -135,11 +130,8 @@ std::string screenPagesPdf(const std::vector<DumpPicture>& pictures, const Paper
   std::string pdf;
   if (pictures.empty()) return pdf;
   const PictureBox box = screenPictureBox(size);
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &pdf, box.page_width_in * kPointsPerInch,
-                                                                 box.page_height_in * kPointsPerInch);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KURVANA");
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, ((kInkRgb >> 16) & 0xFF) / 255.0, ((kInkRgb >> 8) & 0xFF) / 255.0, (kInkRgb & 0xFF) / 255.0);
+  cairo_t* cr = beginMemoryPdf(&pdf, box.page_width_in * kPointsPerInch, box.page_height_in * kPointsPerInch);
+  setSourceRgb(cr, kRibbonInkRgb);
   for (const DumpPicture& p : pictures) {
     if (p.width_px > 0 && p.height_px > 0) {
       // The ink as a one-bit mask, one sample per screen pixel, shown without smoothing: the
@@ -168,10 +160,6 @@ std::string screenPagesPdf(const std::vector<DumpPicture>& pictures, const Paper
     }
     cairo_show_page(cr);
   }
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  if (!ok) pdf.clear();
+  endMemoryPdf(cr, &pdf);
   return pdf;
 }

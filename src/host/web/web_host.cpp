@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "host/common/paper_render.h"
 #include "host/common/printer_stream.h"
+#include "host/compose/pointer_place.h"
 #include "host/web/web_about.h"
 
 // ---- the page's side, in its script's object Module.kurvana --------------------------------------
@@ -124,7 +125,8 @@ void WebHost::paste(const std::string& utf8) {
 void WebHost::pointer(PointerAction action, PointerButton button, double x, double y, bool touch) {
   const PictureFit& fit = frame_.fit();
   if (fit.w <= 0 || fit.h <= 0) return;
-  pushPointerAt(action, button, (x - fit.x) / fit.w, (y - fit.y) / fit.h, touch);
+  const PicturePlace place = picturePlaceAt(fit, x, y);
+  pushPointerAt(action, button, place.fx, place.fy, touch);
 }
 
 void WebHost::hold(WebKey key) {

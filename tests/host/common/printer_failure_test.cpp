@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "../../support/temp_dir.h"
 #include "host/common/printer_port.h"
 #include "platform/cp865.h"
 #include "platform/printer_notice.h"
@@ -21,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-fs::path freshDir(const char* name) {
-  const auto dir = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // The notice posted within `timeout_ms`, if any.
 std::optional<PrinterNotice> awaitNotice(int timeout_ms = 5000) {
@@ -54,7 +48,8 @@ bool running(pid_t pid) {
 // Each refusing target: the notice names the target and the reason in Norwegian within two
 // seconds of the printout, and the line at the end gives the English reason.
 TEST(PrinterFailure, EveryKindIsToldWithItsReason) {
-  const auto dir = freshDir("kurvana-port-fail");
+  const test_files::TempDir temp;
+  const fs::path& dir = temp.path();
   struct Case {
     const char* id;
     std::string target;
@@ -104,7 +99,8 @@ TEST(PrinterFailure, EveryKindIsToldWithItsReason) {
 // then ended (TERM) with the process it started, the printout counts as dropped, and nothing of it
 // is left running. One that ignores TERM gets KILL.
 TEST(PrinterFailure, CommandStillRunningAtTheEndIsEnded) {
-  const auto dir = freshDir("kurvana-port-end");
+  const test_files::TempDir temp;
+  const fs::path& dir = temp.path();
   struct Case {
     const char* id;
     const char* command;  // writes its pid and its child's to `pids`

@@ -15,19 +15,13 @@
 #include <string>
 #include <thread>
 
+#include "../../support/temp_dir.h"
 #include "host/common/printer_port.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-fs::path freshDir(const char* name) {
-  const auto dir = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::string contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -56,7 +50,8 @@ long msSince(Clock::time_point start) {
 
 // Bytes reach the file once flushed, every byte value intact; a second port appends.
 TEST(PrinterPort, AppendsEveryByte) {
-  const auto dir = freshDir("kurvana-port");
+  const test_files::TempDir temp;
+  const fs::path& dir = temp.path();
   const auto file = dir / kPrinterFileName;
   {
     PrinterPort port(fileTarget(file));
@@ -78,7 +73,8 @@ TEST(PrinterPort, AppendsEveryByte) {
 // A file that cannot be opened loses the printout; the port then shows the fault status (and drops
 // that printout too) until the program waits for a key again; the losses are reported at the end.
 TEST(PrinterPort, LostPrintoutIsAFaultUntilRetried) {
-  const auto dir = freshDir("kurvana-port-fault");
+  const test_files::TempDir temp;
+  const fs::path& dir = temp.path();
   const auto file = dir / kPrinterFileName;
   fs::create_directory(file);  // a directory in the file's place
   PrinterPort port(fileTarget(file));
@@ -98,7 +94,8 @@ TEST(PrinterPort, LostPrintoutIsAFaultUntilRetried) {
 
 // "|command" pipes each printout to its own run of the command, in order.
 TEST(PrinterPort, CommandGetsEachPrintout) {
-  const auto dir = freshDir("kurvana-port-pipe");
+  const test_files::TempDir temp;
+  const fs::path& dir = temp.path();
   const auto file = dir / "out";
   PrinterPort port(PrinterTarget{PrinterKind::Command, "cat >> '" + file.string() + "'"});
   std::string first;
@@ -117,7 +114,8 @@ TEST(PrinterPort, CommandGetsEachPrintout) {
 // a command that never reads. Writing and flushing never wait; the end waits its grace period and
 // then drops the printout with a line; a target that takes nothing for the stall limit loses it.
 TEST(PrinterPort, TargetThatTakesNothingNeverHoldsTheProgram) {
-  const auto dir = freshDir("kurvana-port-stall");
+  const test_files::TempDir temp;
+  const fs::path& dir = temp.path();
   const auto fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string big(1 << 20, 'x');  // more than a pipe holds
