@@ -131,6 +131,9 @@ bool WindowHost::start(std::string* error) {
   // The program's own rules for ending signals hold in the window as in the terminal: SDL must not
   // turn them into close requests.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A click that also gives the window the focus still counts, as it does in a terminal: otherwise
+  // SDL drops a press that comes within a few milliseconds of the focus, and the click is lost.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   installEndSignals(EndHooks{nullptr, printerLastWords});
 #ifdef KURVANA_WINDOW_X11
   // Before SDL_Init: SDL keeps the handler it finds and puts it back before closing the display.

@@ -45,8 +45,9 @@ TEST(WindowE2E, PointerReachesThePc) {
   EXPECT_TRUE(outputEndsWith(probe, "P wheeldown none 40 14 0 0 mouse\nP wheelup none 40 14 0 0 mouse\n"))
       << probe.output();
   // A drag: the press, where the pointer went with the button held, the release.
+  // (One call moves and lets go: xdotool's synchronous move to where the pointer already is
+  // waits for a motion that never comes.)
   probe.pointer(146, 153, "mousedown 1");
-  probe.pointer(500, 400, "");
   probe.pointer(500, 400, "mouseup 1");
   EXPECT_TRUE(outputEndsWith(probe, "P press left 10 5 0 0 mouse\nP move none 40 14 0 0 mouse\n"
                                     "P release left 40 14 0 0 mouse\n"))
