@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -218,12 +219,12 @@ TEST(Points, ListsInXOrder) {
   const int f = mainFunctionIndex();
   const std::vector<FoundPoint> zeros = listZeros(f, f, defaultWindow());
   ASSERT_EQ(zeros.size(), 7u);  // -3 pi .. 3 pi
-  for (size_t i = 0; i < zeros.size(); ++i) EXPECT_NEAR(zeros[i].x, (static_cast<int>(i) - 3) * M_PI, 1e-15);
+  for (size_t i = 0; i < zeros.size(); ++i) EXPECT_NEAR(zeros[i].x, (static_cast<int>(i) - 3) * std::numbers::pi, 1e-15);
   const std::vector<FoundPoint> extremes = listExtremes(f, f, defaultWindow());
   ASSERT_EQ(extremes.size(), 6u);  // odd multiples of pi/2 from -5 pi/2 to 5 pi/2
   for (size_t i = 0; i < extremes.size(); ++i) {
     // sin(-5 pi / 2) = -1: a minimum first, then maxima and minima in turn.
     EXPECT_EQ(extremes[i].kind, i % 2 == 0 ? PointKind::Minimum : PointKind::Maximum);
-    EXPECT_NEAR(extremes[i].x, (static_cast<int>(i) * 2 - 5) * M_PI / 2, 1e-15);
+    EXPECT_NEAR(extremes[i].x, (static_cast<int>(i) * 2 - 5) * std::numbers::pi / 2, 1e-15);
   }
 }
