@@ -135,7 +135,10 @@ bool refineZero(Eval eval, double a, double fa, double b, double fb, double* roo
   }
   const double scale = std::fmax(std::fabs(fa), std::fabs(fb));
   if (!(std::fmax(std::fabs(flo), std::fabs(fhi)) <= kVanishingShare * scale)) return false;
-  *root = std::fabs(flo) <= std::fabs(fhi) ? lo : hi;
+  // Of two values alike the one further from 0, so that the point does not depend on the side the
+  // walk came from (and mirrored functions give mirrored points).
+  const bool take_lo = std::fabs(flo) != std::fabs(fhi) ? std::fabs(flo) < std::fabs(fhi) : std::fabs(lo) > std::fabs(hi);
+  *root = take_lo ? lo : hi;
   return true;
 }
 
@@ -223,7 +226,14 @@ bool refineSlope(int function, double lo, double hi, bool maximum, double* at) {
   }
   const Probe pl = probe(function, l), ph = probe(function, h);
   if (pl.fault || ph.fault) return false;
-  *at = (maximum ? pl.value >= ph.value : pl.value <= ph.value) ? l : h;
+  // The better value; of two alike (at a flat top they usually are) the smaller slope, then the
+  // one further from 0, so that the side the walk came from does not matter.
+  if (pl.value != ph.value) {
+    *at = (maximum ? pl.value > ph.value : pl.value < ph.value) ? l : h;
+  } else {
+    const double sl = std::fabs(evaluateSlope(function, l).slope), sh = std::fabs(evaluateSlope(function, h).slope);
+    *at = sl != sh ? (sl < sh ? l : h) : (std::fabs(l) > std::fabs(h) ? l : h);
+  }
   return true;
 }
 
