@@ -167,7 +167,10 @@ TEST(GraphScreenPoints, ZerosExtremesAndIntersectionsByKeys) {
       {"N", "4.472135955", nullptr, "Nullpunkt"},
       {"e", "2.581988897", "-1.721325932", "Minimum"},
       {"E", "-2.581988897", "1.721325932", "Maksimum"},
-      {"d", "-2.581988897", "1.721325932", ""},  // the printout goes without the label
+      {"E", "-2.581988897", "1.721325932", "Ingen flere ekstremer"},
+      {"S", "-4.898979486", "-0.9797958971", "Skj\u00E6ring med g(x)"},
+      {"s", "-4.898979486", "-0.9797958971", "Ingen flere skj\u00E6ringer"},
+      {"d", "-4.898979486", "-0.9797958971", ""},  // the printout goes without the label
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string("after ") + s.key + ": X= " + s.x + " " + s.label);
@@ -204,6 +207,22 @@ TEST(GraphScreenPoints, ZerosExtremesAndIntersectionsByKeys) {
   }
   EXPECT_TRUE(waitUntil([&] { return fs::exists(dir.path / "KURVANA.PRN") && fs::file_size(dir.path / "KURVANA.PRN") > 0; }))
       << "D printed nothing";
+  // With g no longer shown, S has nothing to meet.
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitFor(" MENY ")) << t.screen();
+  t.keys("F4");
+  ASSERT_TRUE(t.waitFor(" FUNKSJONER SOM VISES ")) << t.screen();
+  t.text("g");
+  ASSERT_TRUE(t.waitFor("f(x)\u221A    g(x) ")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.waitGone(" FUNKSJONER SOM VISES ")) << t.screen();
+  t.text("g");
+  ASSERT_TRUE(t.waitFor("X= ")) << t.screen();
+  const std::string start = readout(t.screen(), "X= ");
+  t.text("S");
+  EXPECT_TRUE(waitUntil([&] { return labelRow(t.screen()).text == std::string(40, ' ') + "Ingen andre funksjoner vist"; }))
+      << t.screen();
+  EXPECT_EQ(readout(t.screen(), "X= "), start) << t.screen();
   t.keys("Escape");
   EXPECT_TRUE(t.waitFor(" MENY ")) << t.screen();
   t.text("an");
