@@ -154,34 +154,189 @@ bool refineZero(Eval eval, double a, double fa, double b, double fb, double* roo
   return true;
 }
 
-// The next zero of `eval` along the walk that `accept` takes, as a found point of `kind`.
-template <class Eval, class Accept>
-FoundPoint nextZero(const PointSearch& s, Eval eval, Accept accept) {
+double distance(const PointSearch& s, double x) { return s.direction > 0 ? x - s.fromX : s.fromX - x; }
+
+// Golden-section search for the highest (or lowest) value of `eval` between lo and hi.
+template <class Eval>
+double goldenSection(Eval eval, double lo, double hi, bool maximum) {
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  const auto better = [&](const Probe& a, const Probe& b) {
+    if (a.fault != b.fault) return !a.fault;
+    return maximum ? a.value > b.value : a.value < b.value;
+  };
+  double c = hi - ratio * (hi - lo), d = lo + ratio * (hi - lo);
+  Probe fc = eval(c), fd = eval(d);
+  for (int i = 0; i < kRefineSteps && c < d; ++i) {
+    if (better(fc, fd)) {
+      hi = d;
+      d = c;
+      fd = fc;
+      c = hi - ratio * (hi - lo);
+      fc = eval(c);
+    } else {
+      lo = c;
+      c = d;
+      fc = fd;
+      d = lo + ratio * (hi - lo);
+      fd = eval(d);
+    }
+  }
+  return better(fc, fd) ? c : d;
+}
+
+// Where the slope changes sign between lo and hi (rising then falling for a maximum), narrowed to
+// neighbouring doubles. False when the slope cannot be used there.
+template <class Eval, class Slope>
+bool refineSlope(Eval eval, Slope slope, double lo, double hi, bool maximum, double* at) {
+  const SlopeValue a = slope(lo);
+  const SlopeValue b = slope(hi);
+  const double rising = maximum ? 1 : -1;
+  if (a.fault || b.fault || !(a.slope * rising > 0) || !(b.slope * rising < 0)) return false;
+  double l = lo, h = hi;
+  for (int i = 0; i < kRefineSteps; ++i) {
+    const double m = middle(l, h);
+    if (m == l || m == h) break;
+    const SlopeValue v = slope(m);
+    if (v.fault) return false;
+    if (v.slope == 0) {
+      *at = m;
+      return true;
+    }
+    (v.slope * rising > 0 ? l : h) = m;
+  }
+  const Probe pl = eval(l), ph = eval(h);
+  if (pl.fault || ph.fault) return false;
+  // The better value; of two alike (at a flat top they usually are) the smaller slope, then the
+  // one further from 0, so that the side the walk came from does not matter.
+  if (pl.value != ph.value) {
+    *at = (maximum ? pl.value > ph.value : pl.value < ph.value) ? l : h;
+  } else {
+    const double sl = std::fabs(slope(l).slope), sh = std::fabs(slope(h).slope);
+    *at = sl != sh ? (sl < sh ? l : h) : (std::fabs(l) > std::fabs(h) ? l : h);
+  }
+  return true;
+}
+
+// The extreme inside the bracket [a, b] of the walk, whose samples rise to `peak` (or fall) from
+// `before` and fall (or rise) to `after`. False for a jump.
+template <class Eval, class Slope>
+bool refineExtreme(Eval eval, Slope slope, double a, double b, double peak_x, double peak, double before,
+                   double after, bool maximum, double* at, double* value) {
+  const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+  double x = 0;
+  if (!refineSlope(eval, slope, lo, hi, maximum, &x)) x = goldenSection(eval, lo, hi, maximum);
+  Probe p = eval(x);
+  // Never worse than the best sample: with a usable slope the refined point is the better one.
+  if (p.fault || (maximum ? p.value < peak : p.value > peak)) {
+    x = peak_x;
+    p = eval(x);
+    if (p.fault) return false;
+  }
+  const double rise_and_fall = std::fabs(peak - before) + std::fabs(peak - after);
+  const double h = (hi - lo) * kNeighbourDistance;
+  for (const double n : {x - h, x + h}) {
+    if (n <= lo || n >= hi) continue;
+    const Probe q = eval(n);
+    if (q.fault || !(std::fabs(q.value - p.value) <= kJumpShare * rise_and_fall)) return false;
+  }
+  *at = x;
+  *value = p.value;
+  return true;
+}
+
+// Runs of equal samples along a walk, and the peaks and valleys they make: a run above (or below)
+// the values on both sides of it. A math error ends what came before.
+class PeakTracker {
+ public:
+  struct Peak {
+    double beforeX, before, firstX, lastX, value, afterX, after;
+    bool maximum;
+  };
+  // Takes the next sample; true with `peak` when the run that this sample ends is a peak.
+  bool take(double x, const Probe& p, Peak* peak) {
+    if (p.fault) {
+      have_before_ = have_run_ = false;
+      return false;
+    }
+    if (have_run_ && p.value == run_) {
+      run_last_ = x;
+      return false;
+    }
+    bool is_peak = false;
+    if (have_run_ && have_before_ && ((run_ > before_ && run_ > p.value) || (run_ < before_ && run_ < p.value))) {
+      *peak = Peak{before_x_, before_, run_first_, run_last_, run_, x, p.value, run_ > before_};
+      is_peak = true;
+    }
+    if (have_run_) {
+      have_before_ = true;
+      before_x_ = run_last_;
+      before_ = run_;
+    }
+    have_run_ = true;
+    run_first_ = run_last_ = x;
+    run_ = p.value;
+    return is_peak;
+  }
+
+ private:
+  bool have_before_ = false, have_run_ = false;
+  double before_x_ = 0, before_ = 0, run_first_ = 0, run_last_ = 0, run_ = 0;
+};
+
+double nearestOfPeak(double at, const PeakTracker::Peak& k) {
+  return nearerOf(at, nearerOf(at, k.beforeX, k.firstX), nearerOf(at, k.lastX, k.afterX));
+}
+
+// The next zero of `eval` (whose slope `slope` gives) along the walk that `accept` takes. Besides
+// the samples that are 0 and the sign changes, a valley towards the axis (samples of one sign
+// nearing 0 and going away again) is looked into: an extreme there that reaches 0 exactly is a
+// zero where the curve touches the axis, and one that crosses it hides two zeros between samples.
+// The walk gives up past `give_up` from fromX, where a point found already is nearer.
+template <class Eval, class Slope, class Accept>
+FoundPoint nextZero(const PointSearch& s, Eval eval, Slope slope, Accept accept, double give_up = INFINITY) {
   FoundPoint found;
+  const auto take = [&](double root, double nearest) {
+    if (!beyond(s, root) || !accept(root, &found)) return false;
+    found.found = true;
+    found.x = root;
+    found.nearestSample = nearest;
+    return true;
+  };
   SampleWalk walk(s);
+  PeakTracker peaks;
   bool have = false;
   double px = 0, pv = 0;
   for (double x = 0; walk.next(&x);) {
+    if (distance(s, x) > give_up + 2 * s.window.step) break;
     const Probe p = eval(x);
+    PeakTracker::Peak k{};
+    if (peaks.take(x, p, &k) && k.value != 0 && sameSign(k.value, k.before) && sameSign(k.value, k.after) &&
+        (k.value > 0) != k.maximum) {
+      double at = 0, value = 0;
+      if (refineExtreme(eval, slope, k.beforeX, k.afterX, k.firstX, k.value, k.before, k.after, k.maximum, &at,
+                        &value)) {
+        double root = 0;
+        if (value == 0) {
+          if (take(at, nearestOfPeak(at, k))) return found;
+        } else if (!sameSign(value, k.value)) {
+          // Two zeros, in the walk's order: between the sample before and the extreme, and after.
+          if (refineZero(eval, k.beforeX, k.before, at, value, &root) && take(root, nearestOfPeak(root, k)))
+            return found;
+          if (refineZero(eval, at, value, k.afterX, k.after, &root) && take(root, nearestOfPeak(root, k)))
+            return found;
+        }
+      }
+    }
     if (p.fault) {
       have = false;
       continue;
     }
     double root = 0;
-    bool candidate = false;
-    double nearest = x;
     if (p.value == 0) {
-      candidate = !(have && pv == 0);  // a run of zero samples is one zero, at its first sample
-      root = x;
+      // A run of zero samples is one zero, at its first sample.
+      if (!(have && pv == 0) && take(x, x)) return found;
     } else if (have && pv != 0 && !sameSign(pv, p.value) && refineZero(eval, px, pv, x, p.value, &root)) {
-      candidate = true;
-      nearest = nearerOf(root, px, x);
-    }
-    if (candidate && beyond(s, root) && accept(root, &found)) {
-      found.found = true;
-      found.x = root;
-      found.nearestSample = nearest;
-      return found;
+      if (take(root, nearerOf(root, px, x))) return found;
     }
     have = true;
     px = x;
@@ -190,92 +345,6 @@ FoundPoint nextZero(const PointSearch& s, Eval eval, Accept accept) {
   return FoundPoint{};
 }
 
-// Golden-section search for the highest (or lowest) value of `function` between lo and hi.
-double goldenSection(int function, double lo, double hi, bool maximum) {
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  const auto better = [&](const Probe& a, const Probe& b) {
-    if (a.fault != b.fault) return !a.fault;
-    return maximum ? a.value > b.value : a.value < b.value;
-  };
-  double c = hi - ratio * (hi - lo), d = lo + ratio * (hi - lo);
-  Probe fc = probe(function, c), fd = probe(function, d);
-  for (int i = 0; i < kRefineSteps && c < d; ++i) {
-    if (better(fc, fd)) {
-      hi = d;
-      d = c;
-      fd = fc;
-      c = hi - ratio * (hi - lo);
-      fc = probe(function, c);
-    } else {
-      lo = c;
-      c = d;
-      fc = fd;
-      d = lo + ratio * (hi - lo);
-      fd = probe(function, d);
-    }
-  }
-  return better(fc, fd) ? c : d;
-}
-
-// Where the slope of `function` changes sign between lo and hi (rising then falling for a
-// maximum), narrowed to neighbouring doubles. False when the slope cannot be used there.
-bool refineSlope(int function, double lo, double hi, bool maximum, double* at) {
-  const SlopeValue a = evaluateSlope(function, lo);
-  const SlopeValue b = evaluateSlope(function, hi);
-  const double rising = maximum ? 1 : -1;
-  if (a.fault || b.fault || !(a.slope * rising > 0) || !(b.slope * rising < 0)) return false;
-  double l = lo, h = hi;
-  for (int i = 0; i < kRefineSteps; ++i) {
-    const double m = middle(l, h);
-    if (m == l || m == h) break;
-    const SlopeValue v = evaluateSlope(function, m);
-    if (v.fault) return false;
-    if (v.slope == 0) {
-      *at = m;
-      return true;
-    }
-    (v.slope * rising > 0 ? l : h) = m;
-  }
-  const Probe pl = probe(function, l), ph = probe(function, h);
-  if (pl.fault || ph.fault) return false;
-  // The better value; of two alike (at a flat top they usually are) the smaller slope, then the
-  // one further from 0, so that the side the walk came from does not matter.
-  if (pl.value != ph.value) {
-    *at = (maximum ? pl.value > ph.value : pl.value < ph.value) ? l : h;
-  } else {
-    const double sl = std::fabs(evaluateSlope(function, l).slope), sh = std::fabs(evaluateSlope(function, h).slope);
-    *at = sl != sh ? (sl < sh ? l : h) : (std::fabs(l) > std::fabs(h) ? l : h);
-  }
-  return true;
-}
-
-// The extreme inside the bracket [a, b] of the walk, whose samples rise to `peak` (or fall) from
-// `before` and fall (or rise) to `after`. False for a jump.
-bool refineExtreme(int function, double a, double b, double peak_x, double peak, double before, double after,
-                   bool maximum, double* at, double* value) {
-  const double lo = std::fmin(a, b), hi = std::fmax(a, b);
-  double x = 0;
-  if (!refineSlope(function, lo, hi, maximum, &x)) x = goldenSection(function, lo, hi, maximum);
-  Probe p = probe(function, x);
-  // Never worse than the best sample: with a usable slope the refined point is the better one.
-  if (p.fault || (maximum ? p.value < peak : p.value > peak)) {
-    x = peak_x;
-    p = probe(function, x);
-    if (p.fault) return false;
-  }
-  const double rise_and_fall = std::fabs(peak - before) + std::fabs(peak - after);
-  const double h = (hi - lo) * kNeighbourDistance;
-  for (const double n : {x - h, x + h}) {
-    if (n <= lo || n >= hi) continue;
-    const Probe q = probe(function, n);
-    if (q.fault || !(std::fabs(q.value - p.value) <= kJumpShare * rise_and_fall)) return false;
-  }
-  *at = x;
-  *value = p.value;
-  return true;
-}
-
-double distance(const PointSearch& s, double x) { return s.direction > 0 ? x - s.fromX : s.fromX - x; }
 
 template <class Find>
 std::vector<FoundPoint> listAll(int function, int main_function, const PointWindow& window, Find find) {
@@ -311,7 +380,8 @@ FoundPoint findNextZero(const PointSearch& s) {
   if (!searchable(s)) return FoundPoint{};
   CallAllowance allowance;
   const auto eval = [&](double x) { return probe(s.function, x); };
-  return nextZero(s, eval, [&](double x, FoundPoint* found) {
+  const auto slope = [&](double x) { return evaluateSlope(s.function, x); };
+  return nextZero(s, eval, slope, [&](double x, FoundPoint* found) {
     const Probe p = probe(s.function, x);
     if (!standable(s, s.function, x, p)) return false;
     found->kind = PointKind::Zero;
@@ -323,42 +393,24 @@ FoundPoint findNextZero(const PointSearch& s) {
 FoundPoint findNextExtreme(const PointSearch& s) {
   if (!searchable(s)) return FoundPoint{};
   CallAllowance allowance;
+  const auto eval = [&](double x) { return probe(s.function, x); };
+  const auto slope = [&](double x) { return evaluateSlope(s.function, x); };
   SampleWalk walk(s);
-  // The last value before the current run of equal samples, and the run.
-  bool have_before = false, have_run = false;
-  double before_x = 0, before = 0, run_first = 0, run_last = 0, run = 0;
+  PeakTracker peaks;
   for (double x = 0; walk.next(&x);) {
-    const Probe p = probe(s.function, x);
-    if (p.fault) {
-      have_before = have_run = false;
-      continue;
+    PeakTracker::Peak k{};
+    if (!peaks.take(x, eval(x), &k)) continue;
+    double at = 0, value = 0;
+    if (refineExtreme(eval, slope, k.beforeX, k.afterX, k.firstX, k.value, k.before, k.after, k.maximum, &at, &value) &&
+        beyond(s, at) && standable(s, s.function, at, Probe{value, false})) {
+      FoundPoint found;
+      found.found = true;
+      found.kind = k.maximum ? PointKind::Maximum : PointKind::Minimum;
+      found.x = at;
+      found.y = value;
+      found.nearestSample = nearestOfPeak(at, k);
+      return found;
     }
-    if (have_run && p.value == run) {
-      run_last = x;
-      continue;
-    }
-    if (have_run && have_before && ((run > before && run > p.value) || (run < before && run < p.value))) {
-      const bool maximum = run > before;
-      double at = 0, value = 0;
-      if (refineExtreme(s.function, before_x, x, run_first, run, before, p.value, maximum, &at, &value) &&
-          beyond(s, at) && standable(s, s.function, at, Probe{value, false})) {
-        FoundPoint found;
-        found.found = true;
-        found.kind = maximum ? PointKind::Maximum : PointKind::Minimum;
-        found.x = at;
-        found.y = value;
-        found.nearestSample = nearerOf(at, nearerOf(at, before_x, run_first), nearerOf(at, run_last, x));
-        return found;
-      }
-    }
-    if (have_run) {
-      have_before = true;
-      before_x = run_last;
-      before = run;
-    }
-    have_run = true;
-    run_first = run_last = x;
-    run = p.value;
   }
   return FoundPoint{};
 }
@@ -376,14 +428,18 @@ FoundPoint findNextIntersection(const PointSearch& s, const std::vector<int>& ot
       if (o.fault) return Probe{0, true};
       return Probe{f.value - o.value, false};
     };
-    const FoundPoint p = nextZero(s, difference, [&](double x, FoundPoint* found) {
+    const auto slope = [&](double x) {
+      const SlopeValue f = evaluateSlope(s.function, x), o = evaluateSlope(g, x);
+      return SlopeValue{f.value - o.value, f.slope - o.slope, f.fault || o.fault};
+    };
+    const FoundPoint p = nextZero(s, difference, slope, [&](double x, FoundPoint* found) {
       const Probe f = probe(s.function, x);
       if (!standable(s, s.function, x, f) || !insideOwnRange(g, s.mainFunction, x) || probe(g, x).fault) return false;
       found->kind = PointKind::Intersection;
       found->y = f.value;
       found->other = g;
       return true;
-    });
+    }, best.found ? distance(s, best.x) : INFINITY);
     if (p.found && (!best.found || distance(s, p.x) < distance(s, best.x))) best = p;
   }
   return best;

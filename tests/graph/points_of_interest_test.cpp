@@ -117,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TAN(x)", nullptr, Key::Zero, 0.5, 1, true, 3.1415926535897932385, PointKind::Zero},
         // A kink is an extreme: ABS(x-1.03) has its minimum at 1.03 (the double nearest).
         Case{"ABS(x-1.03)", nullptr, Key::Extreme, -10, 1, true, 1.03, PointKind::Minimum},
+        // Where the curve only touches the axis between samples the valley's extreme is the zero:
+        // (x-0.03)^2 has it at the double nearest 0.03, no sample near.
+        Case{"(x-0.03)^2", nullptr, Key::Zero, -10, 1, true, 0.03, PointKind::Zero},
+        Case{"(x-0.03)^2", nullptr, Key::Zero, 10, -1, true, 0.03, PointKind::Zero},
         // A gap: SQRT(x^2-4) has math errors between -2 and 2; SQRT(x^2-4)-0.5 has its zeros at
         // -+sqrt(4.25) (bc -l), one on each side, and the search from -2 passes the gap.
         Case{"SQRT(x^2-4)-0.5", nullptr, Key::Zero, -10, 1, true, -2.0615528128088302749, PointKind::Zero},
@@ -227,4 +231,20 @@ TEST(Points, ListsInXOrder) {
     EXPECT_EQ(extremes[i].kind, i % 2 == 0 ? PointKind::Minimum : PointKind::Maximum);
     EXPECT_NEAR(extremes[i].x, (static_cast<int>(i) * 2 - 5) * std::numbers::pi / 2, 1e-15);
   }
+}
+
+// A valley that dips across the axis between two samples hides two zeros: (x-0.03)^2-0.0001 is
+// positive at the samples 0 and 0.0625 and 0 at 0.02 and 0.04 (by hand), both found in turn.
+TEST(Points, ZerosHiddenBetweenSamples) {
+  powerOnForGraph();
+  defineFunction('f', "(x-0.03)^2-0.0001");
+  const int f = mainFunctionIndex();
+  const std::vector<FoundPoint> zeros = listZeros(f, f, defaultWindow());
+  ASSERT_EQ(zeros.size(), 2u);
+  EXPECT_LE(ulpsApart(zeros[0].x, 0.02), 4) << zeros[0].x;
+  EXPECT_LE(ulpsApart(zeros[1].x, 0.04), 4) << zeros[1].x;
+  EXPECT_EQ(zeros[0].nearestSample, 0);
+  EXPECT_EQ(zeros[1].nearestSample, 0.0625);
+  // Leftwards from the right, the one at 0.04 comes first.
+  EXPECT_LE(ulpsApart(findNextZero(searchFrom(1, -1)).x, 0.04), 4);
 }
