@@ -1,14 +1,19 @@
 // The coordinate cursor: the start search, the blink passes with their pending key, the moves
 // and the readout. Every search is bounded by the number of samples in the window, and ends where
 // the step is lost in X's precision. A click in the plot area moves as the arrows would, to the
-// sample they reach nearest the pointer's X.
+// sample they reach nearest the pointer's X. N, E and S put the cursor on a point of interest
+// found beyond it, and name it on the free row under the plot.
 #include "graph/graph_cursor.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "expr/expr.h"
 #include "functions/function_table.h"
 #include "graph/graph_state.h"
+#include "graph/plot.h"
+#include "graph/points_of_interest.h"
 #include "graph/sample.h"
 #include "graph/screen_dump.h"
 #include "platform/dos.h"
@@ -29,6 +34,11 @@ bool keyWaiting() { return biosKeyWaiting() || clickKeyWaiting(); }
 
 bool isDumpKey(KeyCode key) { return key == 'd' || key == 'D'; }
 bool isLeaveKey(KeyCode key) { return key == kKeyEsc || key == kKeyReturn; }
+KeyCode upperLetter(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 'a' + 'A') : key; }
+bool isPointKey(KeyCode key) {
+  const KeyCode k = upperLetter(key);
+  return k == 'N' || k == 'E' || k == 'S';
+}
 
 // Tries X = graphCursor.cursorX; on success cursorRow >= 0 and cursorCol is set.
 void findValidPoint() {
@@ -142,6 +152,123 @@ void clearReadout() {
   bar(b.left, b.top, b.right, b.bottom);
 }
 
+// The free row between "Ant. X-verdier" and the X range, from the readout's column on.
+Box labelBox() {
+  const GraphState& g = graphState;
+  Box b;
+  b.left = g.plotLeft + 40 * g.charWidth;
+  b.top = g.plotBottom + g.lineHeight + 10;
+  b.right = g.plotRight;
+  b.bottom = b.top + g.lineHeight - 1;
+  return b;
+}
+
+void clearLabel() {
+  if (!graphCursor.labelShown) return;
+  const Box b = labelBox();
+  bar(b.left, b.top, b.right, b.bottom);
+  graphCursor.labelShown = false;
+}
+
+void showLabel(const char* text) {
+  clearLabel();
+  const Box b = labelBox();
+  moveto(b.left, b.top);
+  graphPrintf("%s", text);
+  graphCursor.labelShown = true;
+}
+
+// An arrow: from a point of interest the step starts at the sample nearest it; where there is no
+// valid sample further that way the cursor stays on the point.
+void arrow(bool right) {
+  GraphCursor& c = graphCursor;
+  c.direction = static_cast<int8_t>(right ? 1 : -1);
+  const GraphCursor at_point = c;
+  if (c.atPoint) c.cursorX = c.pointSample;
+  move(right);
+  if (at_point.atPoint && c.cursorX == at_point.pointSample) c = at_point;  // the move found nothing
+  if (c.cursorX != at_point.cursorX || c.atPoint != at_point.atPoint) {
+    c.atPoint = false;
+    clearLabel();
+  }
+}
+
+void clickTo(double target) {
+  GraphCursor& c = graphCursor;
+  const GraphCursor before = c;
+  if (c.atPoint) {
+    c.cursorX = c.pointSample;
+    findValidPoint();
+    if (c.cursorRow < 0) {  // the sample beside the point is no place to start from
+      c = before;
+      return;
+    }
+    c.atPoint = false;
+  }
+  moveToward(target);
+  if (c.cursorX != before.cursorX || c.atPoint != before.atPoint) clearLabel();
+}
+
+// The window the cursor walks, for the searches.
+PointWindow cursorWindow() {
+  const GraphState& g = graphState;
+  PointWindow w;
+  w.xMin = g.winXMin;
+  w.xMax = g.winXMax;
+  w.yMin = g.winYMin;
+  w.yMax = g.winYMax;
+  w.step = g.xSampleStep;
+  w.computations = g.computations;
+  return w;
+}
+
+// N, E or S: the next point of that kind beyond the cursor in the last arrow's direction, or the
+// cursor stays and the label says there is none.
+void jumpToPoint(KeyCode key) {
+  GraphCursor& c = graphCursor;
+  PointSearch s;
+  s.function = s.mainFunction = mainFunctionIndex();
+  s.window = cursorWindow();
+  s.fromSample = c.atPoint ? c.pointSample : c.cursorX;
+  s.fromX = c.cursorX;
+  s.direction = c.direction;
+  FoundPoint p;
+  const char* none = "Ingen flere nullpunkter";
+  switch (upperLetter(key)) {
+    case 'N': p = findNextZero(s); break;
+    case 'E':
+      p = findNextExtreme(s);
+      none = "Ingen flere ekstremer";
+      break;
+    default: {
+      std::vector<int> others;
+      for (int i = 0; i < kFunctionCount; ++i)
+        if (i != s.function && functionOnGraph(i)) others.push_back(i);
+      none = others.empty() ? "Ingen andre funksjoner vist" : "Ingen flere skj\x91ringer";
+      if (!others.empty()) p = findNextIntersection(s, others);
+    }
+  }
+  if (!p.found) {
+    showLabel(none);
+    return;
+  }
+  c.cursorX = p.x;
+  c.cursorY = p.y;
+  graphState.outOfWindow = 0;
+  c.cursorRow = mapY(p.y);
+  c.cursorCol = mapX(p.x);
+  c.atPoint = true;
+  c.pointSample = p.nearestSample;
+  char text[32] = {};
+  switch (p.kind) {
+    case PointKind::Zero: std::snprintf(text, sizeof text, "Nullpunkt"); break;
+    case PointKind::Maximum: std::snprintf(text, sizeof text, "Maksimum"); break;
+    case PointKind::Minimum: std::snprintf(text, sizeof text, "Minimum"); break;
+    case PointKind::Intersection: std::snprintf(text, sizeof text, "Skj\x91ring med %c(x)", 'a' + p.other); break;
+  }
+  showLabel(text);
+}
+
 void drawCross(int x, int y) {
   GraphCursor& c = graphCursor;
   for (int i = 0; i < 2 * kArm + 1; ++i) {
@@ -195,6 +322,9 @@ void runGraphCursor() {
   c.cursorX = g.winXMin;
   c.cursorY = 0;  // shown as it is when the search takes no step (a crossed X range)
   c.cursorRow = -1;
+  c.direction = 1;
+  c.atPoint = false;
+  c.labelShown = false;
   search(c.cursorStep, g.winXMax, true);
   writeReadout();
   c.pendingKey = 0;
@@ -213,13 +343,16 @@ void runGraphCursor() {
     if (c.pendingKey != 0) {
       if (isDumpKey(c.pendingKey)) {
         clearReadout();
+        clearLabel();
         printScreenDump();
       } else if (c.pendingKey == kKeyRight) {
-        move(true);
+        arrow(true);
       } else if (c.pendingKey == kKeyLeft) {
-        move(false);
+        arrow(false);
+      } else if (isPointKey(c.pendingKey)) {
+        jumpToPoint(c.pendingKey);
       } else if (double target = 0; c.pendingKey == kKeyPointer && clickedX(&target)) {
-        moveToward(target);
+        clickTo(target);
       }
       clearReadout();
       writeReadout();

@@ -1,6 +1,7 @@
 // The coordinate cursor of the graph screen: a blinking cross on the main function's curve with
-// the X/Y readout, moved from sample to sample by Left and Right; D prints the screen; Esc and
-// Return end it.
+// the X/Y readout, moved from sample to sample by Left and Right; N, E and S jump to the next zero,
+// extreme or intersection in the direction of the last arrow, named on the free row under the
+// plot; D prints the screen; Esc and Return end it.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ struct GraphCursor {
   KeyCode pendingKey = 0; // read at the end of the previous pass, 0 when none
   uint8_t savedVertical[15] = {};    // pixels under the cross's arms, top to bottom
   uint8_t savedHorizontal[15] = {};  // and left to right
+  int8_t direction = 1;    // of the last arrow: +1 Right (adding the step), -1 Left
+  bool atPoint = false;    // on a point of interest rather than a sample
+  double pointSample = 0;  // then the sample nearest it, where the arrows step on from
+  bool labelShown = false; // the name of the point (or that there is none) is on the screen
 };
 
 extern GraphCursor graphCursor;
