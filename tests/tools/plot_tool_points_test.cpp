@@ -109,8 +109,8 @@ constexpr double kCrossY = 0.519147815929959856353371940095;
 std::vector<PointRow> sineAndLine() {
   std::vector<PointRow> rows;
   for (const PointRow& r : kSine) {
-    if (r.x == -kPi) rows.push_back({'f', "intersection", -kCrossX, -kCrossY, 'g'});
     rows.push_back(r);
+    if (r.x == -kPi) rows.push_back({'f', "intersection", -kCrossX, -kCrossY, 'g'});
     if (r.x == 0) rows.push_back({'f', "intersection", 0, 0, 'g'});
     if (r.x == kHalfPi) rows.push_back({'f', "intersection", kCrossX, kCrossY, 'g'});
   }
@@ -172,8 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {'f', "zero", 4.472135954999579392818347337462, 0}}},
         // EXP(-x^2) = 1/2 at x^2 = ln 2; bc -l: sqrt(l(2)) = 0.832554611157697756353164644895. The
         // maximum is 1 - 1/2 at 0; the flat tails (-0.5 to the last bit beyond |x| = 6.1) are none.
+        // The parentheses because the sign binds tighter than ^: -x^2 is (-x)^2.
         PointsCase{"bell",
-                   [] { return functionFile({{'f', "EXP(-x^2)-0.5", {}}}); },
+                   [] { return functionFile({{'f', "EXP(-(x^2))-0.5", {}}}); },
                    {{'f', "zero", -0.832554611157697756353164644895, 0},
                     {'f', "maximum", 0, 0.5},
                     {'f', "zero", 0.832554611157697756353164644895, 0}}},
