@@ -220,14 +220,14 @@ TEST(PlotPointsTable, CsvAndTsvText) {
 
 // A main function whose window cannot be plotted (ends equal or crossed) gives the header alone.
 TEST(PlotPointsTable, WindowThatCannotBePlottedGivesTheHeaderOnly) {
-  for (const auto& [from, to] : {std::pair{3.0, 3.0}, std::pair{5.0, -5.0}}) {
-    const Bytes set = functionFile({{'f', "SIN(x)", [from, to](FunctionDef& f) {
-                                       f.xFrom = from;
-                                       f.xTo = to;
+  for (const std::pair<double, double>& ends : {std::pair{3.0, 3.0}, std::pair{5.0, -5.0}}) {
+    const Bytes set = functionFile({{'f', "SIN(x)", [ends](FunctionDef& f) {
+                                       f.xFrom = ends.first;
+                                       f.xTo = ends.second;
                                      }}});
     const ToolRun r = runTool(plotToolMain, {"--points"}, &set);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "letter,kind,x,y,other\n") << "X from " << from << " to " << to;
+    EXPECT_EQ(r.out, "letter,kind,x,y,other\n") << "X from " << ends.first << " to " << ends.second;
   }
 }
 
