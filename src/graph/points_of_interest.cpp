@@ -3,10 +3,10 @@
 // bounded time whatever the functions are.
 #include "graph/points_of_interest.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "expr/derivative.h"
 #include "expr/expr.h"
@@ -94,15 +94,27 @@ class SampleWalk {
   bool done_ = false;
 };
 
+// The bits of a double and back (the page's library has no std::bit_cast yet).
+uint64_t bitsOf(double v) {
+  uint64_t b = 0;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+double doubleOf(uint64_t b) {
+  double v = 0;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
+
 // Halfway between two doubles by their bits: the bisection of a bracket ends after at most 64
 // halvings with two neighbouring doubles. Across 0 the middle is 0.
 double middle(double a, double b) {
   if ((a < 0 && b > 0) || (a > 0 && b < 0)) return 0.0;
   const double lo = std::fmin(std::fabs(a), std::fabs(b));
   const double hi = std::fmax(std::fabs(a), std::fabs(b));
-  const uint64_t l = std::bit_cast<uint64_t>(lo);
-  const uint64_t h = std::bit_cast<uint64_t>(hi);
-  const double m = std::bit_cast<double>(l + (h - l) / 2);
+  const uint64_t l = bitsOf(lo);
+  const uint64_t h = bitsOf(hi);
+  const double m = doubleOf(l + (h - l) / 2);
   return a < 0 || b < 0 ? -m : m;
 }
 
