@@ -1,5 +1,5 @@
 // kurvana-plot: the command line, the picture's scaling and the table of samples; the set's
-// loading and the graph screen are in plot_set.cpp.
+// loading and the graph screen are in plot_set.cpp, the table of points in plot_points.cpp.
 #include "tools/kurvana-plot/plot_tool.h"
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "host/headless/headless_host.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/png_io.h"
+#include "tools/kurvana-plot/plot_points.h"
 #include "tools/kurvana-plot/plot_vector.h"
 #include "tools/tool_support.h"
 
@@ -26,7 +27,7 @@ constexpr int kMaxScale = 16;
 const char* const kUsage =
     "Usage: kurvana-plot [SET.FNK | -] [--setup KURVANA.CNF] [--adapter NAME] [-o OUT.png|.svg|.pdf]\n"
     "                    [--scale N] [--monitor] [--no-cursor] [--theme screen|paper]\n"
-    "                    [--paper a4|letter] [--table [--format csv|tsv]]\n"
+    "                    [--paper a4|letter] [--table | --points] [--format csv|tsv]\n"
     "\n"
     "Draws the graph screen of a KURVANA function file exactly as the program shows it after\n"
     "\"GRAF\" (legend, bottom lines, axes, marks, numbers, curves, inverses, notice and the\n"
@@ -62,7 +63,13 @@ const char* const kUsage =
     "                   (drawn: a new piece starts there; joined: a line to it from the point\n"
     "                   before; clamped: outside the window, placed at its edge, pen lifted;\n"
     "                   skipped: a math error). No picture is written unless -o is given.\n"
-    "  --format F       csv (default) or tsv for --table\n"
+    "  --points         print the points of interest of every function on the graph (shown,\n"
+    "                   or the main function) inside the main function's window, as the graph\n"
+    "                   screen's N, E and S keys find them, on standard output: letter, kind\n"
+    "                   (zero, maximum, minimum or intersection), x and y (%.17g), other (the\n"
+    "                   other function's letter for an intersection); by letter, then x. No\n"
+    "                   picture is written unless -o is given.\n"
+    "  --format F       csv (default) or tsv for --table or --points\n"
     "  --help           shows this text\n"
     "\n"
     "A missing file, one shorter than its format (3508 bytes for a function file, 116 for an\n"
@@ -92,13 +99,17 @@ const char* placementName(PointPlacement p) {
   return "?";
 }
 
-std::string number(double v) {
+}  // namespace
+
+std::string tableNumber(double v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   char text[40];
   std::snprintf(text, sizeof text, "%.17g", v);
   return text;
 }
+
+namespace {
 
 // Supported by the graph screen: the adapters the program starts on.
 bool adapterDrawable(Adapter adapter) {
@@ -139,9 +150,9 @@ std::string sampleTable(const std::vector<CurveSample>& samples, char separator)
     out += sep;
     out += s.inverse ? "inverse" : "curve";
     out += sep;
-    out += number(s.at);
+    out += tableNumber(s.at);
     out += sep;
-    out += number(s.result.value);
+    out += tableNumber(s.result.value);
     out += sep;
     out += s.result.mathFault ? '1' : '0';
     out += sep;
@@ -159,6 +170,7 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
   bool monitor = false;
   bool cursor = true;
   bool table = false;
+  bool points = false;
   char separator = ',';
   Adapter adapter = Adapter::Vga;
   bool have_set = false;
@@ -179,11 +191,12 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
       return 0;
     }
     if (arg.rfind("--", 0) == 0) given.push_back(arg);
-    if (arg == "--monitor" || arg == "--no-cursor" || arg == "--table") {
+    if (arg == "--monitor" || arg == "--no-cursor" || arg == "--table" || arg == "--points") {
       if (option.has_value) return bad("option " + arg + " takes no value");
       if (arg == "--monitor") monitor = true;
       if (arg == "--no-cursor") cursor = false;
       if (arg == "--table") table = true;
+      if (arg == "--points") points = true;
       continue;
     }
     if (arg == "--setup" || arg == "--adapter" || arg == "-o" || arg == "--scale" || arg == "--format" ||
@@ -219,7 +232,8 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
     have_set = true;
   }
   const bool from_stdin = set_path.empty() || set_path == "-";
-  if (!table && png_path.empty()) {
+  if (table && points) return bad("--table and --points both print on standard output; choose one");
+  if (!table && !points && png_path.empty()) {
     if (from_stdin) return bad("a set read from standard input needs -o OUT.png");
     png_path = fileStem(set_path) + ".png";
   }
@@ -229,7 +243,7 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
   const std::optional<VectorFormat> vector = vectorFormatOf(ext);
   // Each option against the output it would change.
   const auto was = [&](const char* name) { return std::find(given.begin(), given.end(), name) != given.end(); };
-  if (was("--format") && !table) return bad("--format applies to --table");
+  if (was("--format") && !table && !points) return bad("--format applies to --table");
   for (const char* picture_only : {"--scale", "--monitor", "--no-cursor", "--theme", "--paper"})
     if (was(picture_only) && png_path.empty()) return bad(std::string(picture_only) + " applies to a picture (-o)");
   for (const char* vector_only : {"--theme", "--paper"})
@@ -275,6 +289,10 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
   if (!error.empty()) {
     *err += "kurvana-plot: " + error + "\n";
     return 1;
+  }
+  if (points) {
+    *out += pointTable(separator);
+    if (png_path.empty()) return 0;
   }
   std::vector<CurveSample> samples;
   std::vector<DrawCall> calls;

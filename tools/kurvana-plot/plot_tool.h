@@ -1,6 +1,7 @@
 // kurvana-plot: a function set (and optionally a set-up) from file bytes onto a freshly powered-on
 // virtual PC with the headless host, the graph screen drawn by the program's own code, and the
-// picture as PNG pixels or the computed samples as a table. Draws nothing itself.
+// picture as PNG pixels, the computed samples or the points of interest as a table. Draws
+// nothing itself.
 #pragma once
 
 #include <cstdint>
@@ -53,12 +54,15 @@ GraphicsScreen drawPlot(HeadlessHost& host, bool cursor, std::vector<CurveSample
 // 640x200 and 720x348 are shown on it. Palette indices and the rgb table are kept.
 GraphicsScreen scalePicture(const GraphicsScreen& screen, int scale, bool monitor);
 
+// A number as the tables give it: "%.17g" (the very double back when read), nan, inf or -inf.
+std::string tableNumber(double v);
+
 // The samples as a table: a header line, then one line per sample with `separator` between the
 // columns letter, graph (curve or inverse), x_or_t, value ("%.17g"), math_error (0 or 1), point
 // (drawn, joined, clamped or skipped).
 std::string sampleTable(const std::vector<CurveSample>& samples, char separator);
 
 // The whole command: arguments after the program name, the set read from `in` when no file (or
-// "-") is named, the table and notes into `out`, messages into `err`. Returns the exit status:
+// "-") is named, the tables and notes into `out`, messages into `err`. Returns the exit status:
 // 0 done, 1 a missing, short or damaged file or a PNG that cannot be written, 2 a bad option.
 int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::string* out, std::string* err);
