@@ -66,7 +66,7 @@ TEST(ToolOutputs, RefusedAndFailedWithTheirReasons) {
       {"plot paper png", plotToolMain, {"SET.FNK", "--paper", "a4"}, 2,
        "kurvana-plot: --paper applies to SVG and PDF; the PNG is the screen's own picture (see --help)\n"},
       {"plot format no table", plotToolMain, {"SET.FNK", "--format", "tsv"}, 2,
-       "kurvana-plot: --format applies to --table (see --help)\n"},
+       "kurvana-plot: --format applies to --table and --points (see --help)\n"},
       {"plot scale table", plotToolMain, {"SET.FNK", "--table", "--scale", "2"}, 2,
        "kurvana-plot: --scale applies to a picture (-o) (see --help)\n"},
       {"plot scale paper", plotToolMain, {"SET.FNK", "-o", "x.pdf", "--paper", "a4", "--scale", "2"}, 2,

@@ -243,7 +243,7 @@ int plotToolMain(const std::vector<std::string>& args, std::FILE* in, std::strin
   const std::optional<VectorFormat> vector = vectorFormatOf(ext);
   // Each option against the output it would change.
   const auto was = [&](const char* name) { return std::find(given.begin(), given.end(), name) != given.end(); };
-  if (was("--format") && !table && !points) return bad("--format applies to --table");
+  if (was("--format") && !table && !points) return bad("--format applies to --table and --points");
   for (const char* picture_only : {"--scale", "--monitor", "--no-cursor", "--theme", "--paper"})
     if (was(picture_only) && png_path.empty()) return bad(std::string(picture_only) + " applies to a picture (-o)");
   for (const char* vector_only : {"--theme", "--paper"})
