@@ -175,7 +175,13 @@ SlopeValue evaluateSlope(int function, double x) {
   } else {
     SlopeRun run;
     run.activeFunctions = uint32_t{1} << function;
+    // The calls count against the allowance of the evaluations around it (a graph screen's
+    // search), as the evaluator's own do.
+    const int64_t allowance = callAllowanceLeft();
+    if (allowance >= 0 && allowance < kCallBudget) run.callsLeft = static_cast<int>(allowance);
+    const int budget = run.callsLeft;
     const Dual r = runForm(run, compiledForm(function), 0, Dual{x, 1});
+    if (allowance >= 0) setCallAllowance(allowance - (run.callsLeft < 0 ? budget : budget - run.callsLeft));
     result.value = r.value;
     result.slope = r.slope;
     result.fault = run.slopeFault;

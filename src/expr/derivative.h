@@ -17,5 +17,6 @@ struct SlopeValue {
 // engine's own operations (the same math errors); x and mathFaultFlag are left as they were.
 // At a point where an operation has no derivative (ABS at 0, SQRT at 0) the slope is the one from
 // the right, or a fault where there is none; an argument that does not vary with x gives slope 0
-// there all the same. Never allocates.
+// there all the same. Calls of other functions count against the call allowance
+// (setCallAllowance) when one is set, as the evaluator's do. Never allocates.
 SlopeValue evaluateSlope(int function, double x);

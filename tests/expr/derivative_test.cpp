@@ -178,4 +178,14 @@ TEST(Slope, CallFailures) {
   const SlopeValue fewer = slopeOf('d', 1, "a fan-out of 2^14 calls");  // 2^14 x
   EXPECT_FALSE(fewer.fault);
   EXPECT_EQ(fewer.slope, 16384);
+
+  // Under a call allowance the calls count against it: d calls e twice, each e calls f twice, and
+  // so on down to r, 14 levels: 2 + 4 + ... + 2^14 = 2^15 - 2 calls, which leave 2 of 32768; with
+  // those 2 left the next fails for want of calls.
+  setCallAllowance(32768);
+  EXPECT_FALSE(evaluateSlope('d' - 'a', 1).fault);
+  EXPECT_EQ(callAllowanceLeft(), 2);
+  EXPECT_TRUE(evaluateSlope('d' - 'a', 1).fault);
+  EXPECT_EQ(callAllowanceLeft(), 0);
+  setCallAllowance(-1);
 }
