@@ -248,3 +248,21 @@ TEST(Points, ZerosHiddenBetweenSamples) {
   // Leftwards from the right, the one at 0.04 comes first.
   EXPECT_LE(ulpsApart(findNextZero(searchFrom(1, -1)).x, 0.04), 4);
 }
+
+// A set that fans out through itself (f calls g ten times, g calls h ten times, down to k, 11110
+// calls a point) is searched within the graph screen's call allowance, as a picture is, values
+// and slopes alike; the allowance is given back afterwards.
+TEST(Points, FanningOutSetsStayWithinTheCallAllowance) {
+  powerOnForGraph();
+  for (char name = 'g'; name < 'k'; ++name) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += std::string(i == 0 ? "" : "+") + static_cast<char>(name + 1) + "(x)";
+    defineFunction(name, text.c_str());
+  }
+  defineFunction('k', "SIN(x)");
+  defineFunction('f', "g(x)/10000");  // SIN(x), the long way
+  const FoundPoint p = findNextExtreme(searchFrom(-10, 1));
+  ASSERT_TRUE(p.found);
+  EXPECT_LE(ulpsApart(p.x, -7.8539816339744830962), 4);  // -5 pi / 2, bc -l
+  EXPECT_EQ(callAllowanceLeft(), -1);
+}
