@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "graph_screen_cells_e2e.h"
 
 namespace {
 namespace fs = std::filesystem;
 using e2e::quote;
 using e2e::TempDir;
 using e2e::waitUntil;
+using graph_cells_e2e::CapturedCell;
+using graph_cells_e2e::cellsOf;
 
 std::vector<std::string> linesOf(const std::string& screen) {
   std::vector<std::string> lines;
@@ -59,46 +62,6 @@ LabelRow labelRow(const std::string& screen) {
     }
   }
   return out;
-}
-
-// One cell of a `capture-pane -e` line: its character (UTF-8) and colours (0xRRGGBB; -1 is the
-// terminal's default), following the SGR sequences tmux writes.
-struct Cell {
-  std::string glyph;
-  long fg = -1;
-  long bg = -1;
-};
-std::vector<Cell> cellsOf(const std::string& line) {
-  std::vector<Cell> cells;
-  long fg = -1, bg = -1;
-  for (std::size_t i = 0; i < line.size();) {
-    if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
-      const std::size_t end = line.find_first_of("mABCDHJK", i + 2);
-      if (end == std::string::npos) break;
-      if (line[end] == 'm') {
-        std::vector<long> p(1, 0);
-        for (std::size_t k = i + 2; k < end; ++k)
-          if (line[k] == ';') p.push_back(0);
-          else p.back() = p.back() * 10 + (line[k] - '0');
-        for (std::size_t k = 0; k < p.size(); ++k) {
-          if (p[k] == 0) fg = bg = -1;
-          else if (p[k] == 39) fg = -1;
-          else if (p[k] == 49) bg = -1;
-          else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
-            (p[k] == 38 ? fg : bg) = p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4];
-            k += 4;
-          }
-        }
-      }
-      i = end + 1;
-      continue;
-    }
-    const auto c = static_cast<unsigned char>(line[i]);
-    const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    cells.push_back(Cell{line.substr(i, n), fg, bg});
-    i += n;
-  }
-  return cells;
 }
 
 }  // namespace
@@ -192,14 +155,14 @@ TEST(GraphScreenPoints, ZerosExtremesAndIntersectionsByKeys) {
     const int row = labelRow(screen).row;
     long label_fg = -2, cursor_colour = -3;
     for (int i = 0; i < 40 && cursor_colour < 0; ++i) {
-      const std::vector<std::string> lines = linesOf(t.screenWithColours());
-      ASSERT_LT(row, static_cast<int>(lines.size()));
-      const std::vector<Cell> cells = cellsOf(lines[static_cast<std::size_t>(row)]);
+      const auto rows = cellsOf(t.screenWithColours());
+      ASSERT_LT(row, static_cast<int>(rows.size()));
+      const std::vector<CapturedCell>& cells = rows[static_cast<std::size_t>(row)];
       ASSERT_GT(cells.size(), 40u);
       label_fg = cells[40].fg;
-      for (const std::string& l : lines)
-        for (const Cell& c : cellsOf(l))
-          if (c.glyph == "\u253C" && c.bg >= 0) cursor_colour = c.bg;
+      for (const auto& r : rows)
+        for (const CapturedCell& c : r)
+          if (c.glyph == U'\u253C' && c.bg >= 0) cursor_colour = c.bg;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_GE(cursor_colour, 0) << "the cursor's mark never showed\n" << screen;
