@@ -209,26 +209,14 @@ void clickTo(double target) {
   if (c.cursorX != before.cursorX || c.atPoint != before.atPoint) clearLabel();
 }
 
-// The window the cursor walks, for the searches.
-PointWindow cursorWindow() {
-  const GraphState& g = graphState;
-  PointWindow w;
-  w.xMin = g.winXMin;
-  w.xMax = g.winXMax;
-  w.yMin = g.winYMin;
-  w.yMax = g.winYMax;
-  w.step = g.xSampleStep;
-  w.computations = g.computations;
-  return w;
-}
-
 // N, E or S: the next point of that kind beyond the cursor in the last arrow's direction, or the
 // cursor stays and the label says there is none.
 void jumpToPoint(KeyCode key) {
   GraphCursor& c = graphCursor;
   PointSearch s;
   s.function = s.mainFunction = mainFunctionIndex();
-  s.window = cursorWindow();
+  bool valid = false;  // a window that is not (a crossed one) finds nothing, as the cursor has no point there
+  s.window = mainFunctionWindow(&valid);
   s.fromSample = c.atPoint ? c.pointSample : c.cursorX;
   s.fromX = c.cursorX;
   s.direction = c.direction;

@@ -122,19 +122,22 @@ bool sameSign(double a, double b) { return (a < 0) == (b < 0); }
 
 double nearerOf(double target, double a, double b) { return std::fabs(target - a) <= std::fabs(b - target) ? a : b; }
 
-// The sign change of `eval` between a and b (values fa and fb of opposite signs, neither 0),
-// narrowed to neighbouring doubles: the one with the smaller value, or an exact 0 met on the way.
-// False when a math error lies inside or the values do not fall towards 0 on both sides.
-template <class Eval>
-bool refineZero(Eval eval, double a, double fa, double b, double fb, double* root) {
-  double lo = a, flo = fa, hi = b, fhi = fb;
+// A sign change of `at` (a Probe for x) between lo and hi, whose values are flo and fhi, narrowed
+// to neighbouring doubles by bisection. `exact`: a 0 met on the way, at lo; false for a math error
+// inside.
+struct Narrowed {
+  double lo, flo, hi, fhi;
+  bool exact;
+};
+template <class At>
+bool narrowSignChange(At at, double lo, double flo, double hi, double fhi, Narrowed* out) {
   for (int i = 0; i < kRefineSteps; ++i) {
     const double m = middle(lo, hi);
     if (m == lo || m == hi) break;
-    const Probe p = eval(m);
+    const Probe p = at(m);
     if (p.fault) return false;
     if (p.value == 0) {
-      *root = m;
+      *out = {m, 0, m, 0, true};
       return true;
     }
     if (sameSign(p.value, flo)) {
@@ -145,12 +148,28 @@ bool refineZero(Eval eval, double a, double fa, double b, double fb, double* roo
       fhi = p.value;
     }
   }
+  *out = {lo, flo, hi, fhi, false};
+  return true;
+}
+
+// The sign change of `eval` between a and b (values fa and fb of opposite signs, neither 0),
+// narrowed to neighbouring doubles: the one with the smaller value, or an exact 0 met on the way.
+// False when a math error lies inside or the values do not fall towards 0 on both sides.
+template <class Eval>
+bool refineZero(Eval eval, double a, double fa, double b, double fb, double* root) {
+  Narrowed n{};
+  if (!narrowSignChange(eval, a, fa, b, fb, &n)) return false;
+  if (n.exact) {
+    *root = n.lo;
+    return true;
+  }
   const double scale = std::fmax(std::fabs(fa), std::fabs(fb));
-  if (!(std::fmax(std::fabs(flo), std::fabs(fhi)) <= kVanishingShare * scale)) return false;
+  if (!(std::fmax(std::fabs(n.flo), std::fabs(n.fhi)) <= kVanishingShare * scale)) return false;
   // Of two values alike the one further from 0, so that the point does not depend on the side the
   // walk came from (and mirrored functions give mirrored points).
-  const bool take_lo = std::fabs(flo) != std::fabs(fhi) ? std::fabs(flo) < std::fabs(fhi) : std::fabs(lo) > std::fabs(hi);
-  *root = take_lo ? lo : hi;
+  const bool take_lo = std::fabs(n.flo) != std::fabs(n.fhi) ? std::fabs(n.flo) < std::fabs(n.fhi)
+                                                             : std::fabs(n.lo) > std::fabs(n.hi);
+  *root = take_lo ? n.lo : n.hi;
   return true;
 }
 
@@ -192,18 +211,17 @@ bool refineSlope(Eval eval, Slope slope, double lo, double hi, bool maximum, dou
   const SlopeValue b = slope(hi);
   const double rising = maximum ? 1 : -1;
   if (a.fault || b.fault || !(a.slope * rising > 0) || !(b.slope * rising < 0)) return false;
-  double l = lo, h = hi;
-  for (int i = 0; i < kRefineSteps; ++i) {
-    const double m = middle(l, h);
-    if (m == l || m == h) break;
-    const SlopeValue v = slope(m);
-    if (v.fault) return false;
-    if (v.slope == 0) {
-      *at = m;
-      return true;
-    }
-    (v.slope * rising > 0 ? l : h) = m;
+  const auto slope_at = [&](double x) {
+    const SlopeValue v = slope(x);
+    return Probe{v.slope, v.fault};
+  };
+  Narrowed n{};
+  if (!narrowSignChange(slope_at, lo, a.slope, hi, b.slope, &n)) return false;
+  if (n.exact) {
+    *at = n.lo;
+    return true;
   }
+  const double l = n.lo, h = n.hi;
   const Probe pl = eval(l), ph = eval(h);
   if (pl.fault || ph.fault) return false;
   // The better value; of two alike (at a flat top they usually are) the smaller slope, then the
